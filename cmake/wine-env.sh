@@ -1,0 +1,29 @@
+# Sourced: prepares what Windows test programs need under Wine and exports it.
+# - an X display (our own Xvfb unless DISPLAY is set),
+# - one Wine prefix, reused across runs (the first creation takes minutes),
+# - a persistent wineserver, so each program starts in a fraction of a second.
+dorpane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$dorpane_root/.cache/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 130); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    export DISPLAY=":$n"
+    break
+  done
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the Wine prefix $WINEPREFIX (once; takes a few minutes)" >&2
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+fi
+# The lister tests draw text in the default GUI font: give the prefix one.
+if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/DejaVuSans.ttf" ]; then
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+wineserver -p

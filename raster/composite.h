@@ -1,0 +1,22 @@
+// Compositing the library's straight RGBA pixels onto white, packed into the
+// rows of a 24-bit top-down DIB (bytes B, G, R; rows padded to 4 bytes).
+//
+// Integer only: for source bytes R, G, B, A each channel becomes
+// (A * C + 255 * (255 - A)) / 255, truncated. The padding bytes at the end of
+// each destination row are never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Exact truncated quotient value / 255 for every value in 0 ... 65025 (the
+// largest numerator the compositing formula produces).
+constexpr uint32_t DivideBy255(uint32_t value) { return (value + 1 + (value >> 8)) >> 8; }
+
+// 3 * width rounded up to a multiple of 4.
+constexpr size_t BgrRowStride(int32_t width) {
+  return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+}
+
+void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
+                        uint8_t* bgr, size_t bgrStride);

@@ -1,0 +1,36 @@
+#include "raster/file_read.h"
+
+#include <windows.h>
+
+#include <new>
+
+namespace {
+
+struct FileHandle {
+  HANDLE handle;
+  ~FileHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+}  // namespace
+
+FileBytes ReadWholeFile(const wchar_t* path) {
+  FileBytes bytes;
+  const FileHandle file{
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
+  if (file.handle == INVALID_HANDLE_VALUE) return bytes;
+
+  const DWORD size = GetFileSize(file.handle, nullptr);
+  if (size == 0 || size == INVALID_FILE_SIZE) return bytes;
+  bytes.data.reset(new (std::nothrow) char[size]);
+  if (!bytes.data) return bytes;
+
+  DWORD read = 0;
+  if (!ReadFile(file.handle, bytes.data.get(), size, &read, nullptr)) {
+    bytes.data.reset();
+    return bytes;
+  }
+  bytes.length = read;
+  return bytes;
+}

@@ -1,0 +1,14 @@
+// Reading a whole file into one buffer with one read.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+struct FileBytes {
+  std::unique_ptr<char[]> data;  // null when there is nothing to parse
+  size_t length = 0;             // bytes actually read
+};
+
+// An unopenable, empty or unreadable file, or a failed allocation, gives a
+// FileBytes without data. Never throws.
+FileBytes ReadWholeFile(const wchar_t* path);

@@ -1,0 +1,29 @@
+// The SVG raster pipeline: file -> lunasvg -> opaque 24-bit bitmap.
+//
+// Every call starts from the file on disk: it reads, parses, renders and
+// releases within the call and keeps no state, so it may run on any thread.
+// The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
+// padded to 4 bytes, composited onto white. It belongs to the caller.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// A render's result: the bitmap, or null when anything failed, with the
+// size fitted for it.
+struct FittedRaster {
+  HBITMAP bitmap;
+  int32_t width;
+  int32_t height;
+};
+
+// Renders the file at path fitted into boxWidth x boxHeight, keeping the
+// drawing's aspect ratio, each side capped at 8192 first.
+//
+// raster.bitmap is always written (null on every failure). raster.width and
+// raster.height are written as soon as they are computed, that is whenever
+// the document loaded with a positive size, even if rendering fails after;
+// on earlier failures they keep the caller's values. Never throws.
+void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
+                        FittedRaster& raster);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up this machine, builds everything and runs every test: the native
+# unit tests, the 64-bit Windows tests under wine64 and the 32-bit ones under
+# the 32-bit Wine loader (emulated, hence slow: they run while the others do).
+# Exits non-zero if any group fails.
+set -uo pipefail
+cd "$(dirname "$0")"
+cmake/setup.sh || exit 1
+./build.sh >/dev/null || exit 1
+for preset in native win64 win32; do
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" || exit 1
+done
+source cmake/wine-env.sh
+
+mkdir -p build/logs
+ctest --preset win32 >build/logs/win32.log 2>&1 &
+win32=$!
+
+failed=0
+passed=0
+for preset in native win64; do
+  if ctest --preset "$preset"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+echo "Waiting for the 32-bit Windows tests (emulated)..."
+if wait "$win32"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+cat build/logs/win32.log
+echo "groups: $passed passed, $failed failed"
+[ "$failed" = 0 ]
