@@ -13,7 +13,7 @@ done
 source cmake/wine-env.sh
 
 mkdir -p build/logs
-ctest --preset win32 >build/logs/win32.log 2>&1 &
+ctest --preset win32 -j2 >build/logs/win32.log 2>&1 &
 win32=$!
 
 failed=0
