@@ -11,9 +11,12 @@ fi
 
 # The 32-bit loader runs under qemu. Such a process sometimes dies on its way
 # out after all its tests have run and reported; judge it by its report then.
+# Output goes to a file, not a pipe: services that Wine starts on the way
+# inherit the output handles and would hold a pipe open long after the test.
 log=$(mktemp)
-wine "$@" 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
+wine "$@" >"$log" 2>&1
+status=$?
+cat "$log"
 if [ "$status" != 0 ] && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
   echo "note: exit status $status after every test passed (32-bit process died at exit)"
   status=0
