@@ -6,11 +6,12 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 cmake/setup.sh || exit 1
+dorpane_wine_background=1 source cmake/wine-env.sh
 ./build.sh >/dev/null || exit 1
 for preset in native win64 win32; do
   cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" || exit 1
 done
-source cmake/wine-env.sh
+dorpane_wine_ready || exit 1
 
 mkdir -p build/logs
 ctest --preset win32 -j2 >build/logs/win32.log 2>&1 &
