@@ -48,17 +48,21 @@ HWND TestParent() {
   return parent;
 }
 
-void SetParentClientSize(int32_t width, int32_t height) {
-  SetWindowPos(TestParent(), HWND_TOP, 0, 0, width, height, SWP_SHOWWINDOW);
-  PumpCommands();
-}
-
-std::vector<PostedCommand> PumpCommands() {
+static void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+}
+
+void SetParentClientSize(int32_t width, int32_t height) {
+  SetWindowPos(TestParent(), HWND_TOP, 0, 0, width, height, SWP_SHOWWINDOW);
+  PumpMessages();
+}
+
+std::vector<PostedCommand> PumpCommands() {
+  PumpMessages();
   std::vector<PostedCommand> commands;
   commands.swap(received);
   return commands;

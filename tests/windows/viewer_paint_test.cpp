@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "temp_folder.h"
 #include "viewer/toolbar.h"
@@ -224,12 +225,13 @@ TEST_F(ViewerPaintTest, DestroyFreesTheStateOnceAndClearsTheSlot) {
   EXPECT_EQ(_heapchk(), _HEAPOK);
 }
 
-SIZE_T PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+// Committed private memory; Wine reports it as PagefileUsage (its
+// PrivateUsage stays 0).
+SIZE_T CommittedBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
-  K32GetProcessMemoryInfo(GetCurrentProcess(),
-                          reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-  return counters.PrivateUsage;
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PagefileUsage;
 }
 
 // GetGuiResources counts nothing under Wine, so GDI leaks are measured by
@@ -251,11 +253,12 @@ TEST_F(ViewerPaintTest, ManyPaintsAndZoomStepsLeakNothing) {
     }
   };
   cycle(20);
-  const SIZE_T before = PrivateBytes();
+  const SIZE_T before = CommittedBytes();
   cycle(300);
-  const SIZE_T after = PrivateBytes();
+  const SIZE_T after = CommittedBytes();
   ASSERT_GT(before, 0u);
   EXPECT_LT(after, before + 8 * 1024 * 1024) << "grew by " << (after - before);
+  std::printf("committed memory over 300 steps: %lld bytes\n", (long long)after - (long long)before);
 }
 
 }  // namespace
