@@ -138,7 +138,9 @@ TEST_F(ViewerWindowTest, LoadNextIntoAWindowThatIsNotAViewerFails) {
 }
 
 TEST_F(ViewerWindowTest, AnsiPathsReachTheSameFiles) {
-  const std::string blue = Narrow(folder.Write(L"blue.svg", kBlueDrawing));
+  // An accented name: a path widened byte by byte (or as UTF-8) would miss it.
+  const std::string blue = Narrow(folder.Write(L"bl\u00E9.svg", kBlueDrawing));
+  ASSERT_EQ(blue.find('?'), std::string::npos) << "name not representable in the ANSI code page";
   const std::string broken = Narrow(folder.Write(L"broken.svg", kNotSvg));
   HWND viewer = plugin.ListLoad(host, blue.c_str(), 0);
   ASSERT_NE(viewer, nullptr);
@@ -150,6 +152,15 @@ TEST_F(ViewerWindowTest, AnsiPathsReachTheSameFiles) {
   ExpectShowsUnavailable(viewer);
   EXPECT_EQ(plugin.ListLoadNext(host, viewer, blue.c_str(), 0), 0);
   ExpectShowsFittedBlue(viewer);
+}
+
+TEST_F(ViewerWindowTest, OverlongPathsAreCutNotOverrun) {
+  const std::wstring path = folder.path() + L"\\" + std::wstring(400, L'a') + L".svg";
+  HWND viewer = Open(path);
+  ASSERT_NE(viewer, nullptr);
+  ExpectShowsUnavailable(viewer);
+  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, path.c_str(), 0), 1);
+  EXPECT_TRUE(IsWindow(viewer));
 }
 
 TEST_F(ViewerWindowTest, CloseWindowDestroysTheViewer) {
