@@ -1,0 +1,163 @@
+#include "viewer_harness.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "viewer/window_proc.h"
+
+namespace {
+
+std::vector<PostedCommand> received;
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    received.push_back({wParam, lParam});
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t kViewerClass[] = L"dorpane_test_viewer";
+
+void RegisterClasses() {
+  WNDCLASSW parent{};
+  parent.lpfnWndProc = ParentProc;
+  parent.hInstance = GetModuleHandleW(nullptr);
+  parent.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  parent.lpszClassName = L"dorpane_test_parent";
+  RegisterClassW(&parent);
+
+  WNDCLASSW viewer{};
+  viewer.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  viewer.lpfnWndProc = ViewerWndProc;
+  viewer.hInstance = GetModuleHandleW(nullptr);
+  viewer.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  viewer.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  viewer.lpszClassName = kViewerClass;
+  RegisterClassW(&viewer);
+}
+
+}  // namespace
+
+HWND TestParent() {
+  static const HWND parent = [] {
+    RegisterClasses();
+    return CreateWindowExW(0, L"dorpane_test_parent", L"viewer tests", WS_POPUP | WS_VISIBLE, 0,
+                           0, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  }();
+  return parent;
+}
+
+static void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void SetParentClientSize(int32_t width, int32_t height) {
+  SetWindowPos(TestParent(), HWND_TOP, 0, 0, width, height, SWP_SHOWWINDOW);
+  PumpMessages();
+}
+
+std::vector<PostedCommand> PumpCommands() {
+  PumpMessages();
+  std::vector<PostedCommand> commands;
+  commands.swap(received);
+  return commands;
+}
+
+WPARAM FitStateWParam(bool on) {
+  const int32_t value = static_cast<int32_t>(0xFFFB0000u | (on ? 1u : 0u));
+  return static_cast<WPARAM>(static_cast<LONG_PTR>(value));
+}
+
+TestViewer::TestViewer(const std::wstring& path) {
+  RECT client{};
+  GetClientRect(TestParent(), &client);
+  window = CreateWindowExW(0, kViewerClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                           client.bottom, TestParent(), nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+  state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
+  state->zoom = 1.0f;
+  state->lastMouseX = client.right / 2;
+  state->lastMouseY = client.bottom / 2;
+  wcsncpy(state->path, path.c_str(), MAX_PATH - 1);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  RefreshRaster(state, window, true);
+  NotifyFitState(window, true);
+}
+
+TestViewer::~TestViewer() {
+  DestroyWindow(window);
+  PumpCommands();
+}
+
+LRESULT TestViewer::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+  return SendMessageW(window, message, wParam, lParam);
+}
+
+LRESULT TestViewer::Mouse(UINT message, int32_t x, int32_t y) const {
+  return Send(message, 0, MAKELPARAM(x, y));
+}
+
+LRESULT TestViewer::Wheel(int32_t delta, int32_t x, int32_t y) const {
+  POINT screen{x, y};
+  ClientToScreen(window, &screen);
+  return Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(delta))),
+              MAKELPARAM(screen.x, screen.y));
+}
+
+void TestViewer::Resize(int32_t width, int32_t height) const {
+  SetParentClientSize(width, height);
+  MoveWindow(window, 0, 0, width, height, TRUE);
+}
+
+int32_t Capture::Count(uint32_t colour, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom) const {
+  int32_t count = 0;
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = left; x < right; ++x) count += At(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+Capture CaptureClient(HWND window) {
+  UpdateWindow(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  Capture capture;
+  capture.width = client.right;
+  capture.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = capture.width;
+  info.bmiHeader.biHeight = -capture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC screen = GetDC(window);
+  const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HGDIOBJ previous = SelectObject(memory, section);
+  BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+  capture.pixels.assign(pixels, pixels + size_t(capture.width) * size_t(capture.height));
+  for (uint32_t& pixel : capture.pixels) pixel &= 0xFFFFFF;
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  DeleteObject(section);
+  ReleaseDC(window, screen);
+  return capture;
+}
+
+uint32_t RasterPixel(HBITMAP raster, int32_t x, int32_t y) {
+  DIBSECTION dib{};
+  GetObjectW(raster, sizeof(dib), &dib);
+  const uint8_t* pixel =
+      static_cast<const uint8_t*>(dib.dsBm.bmBits) + y * dib.dsBm.bmWidthBytes + x * 3;
+  return uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+}
