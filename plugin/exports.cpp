@@ -21,7 +21,10 @@ constexpr int kParamFitToWindow = 2;
 constexpr int kLoadOk = 0;
 constexpr int kLoadError = 1;
 
+// The state of one of our windows; null for any other window, whatever its
+// user-data slot holds, and for a viewer whose state is already freed.
 ViewerState* StateOf(HWND viewer) {
+  if (!IsViewerWindow(viewer)) return nullptr;
   return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(viewer, GWLP_USERDATA));
 }
 

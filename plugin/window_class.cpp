@@ -24,6 +24,11 @@ ATOM EnsureViewerClass() {
   return viewerClassAtom;
 }
 
+bool IsViewerWindow(HWND window) {
+  return viewerClassAtom != 0 && IsWindow(window) &&
+         GetClassLongPtrW(window, GCW_ATOM) == ULONG_PTR(viewerClassAtom);
+}
+
 void UnregisterViewerClass() {
   if (viewerClassAtom == 0) return;
   UnregisterClassW(reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(viewerClassAtom)),

@@ -9,5 +9,9 @@
 // (a later call tries again).
 ATOM EnsureViewerClass();
 
+// True if window is one of ours: only then does its user-data slot hold a
+// ViewerState (another window's slot may hold anything).
+bool IsViewerWindow(HWND window);
+
 // Removes the class if it was registered; called when the module unloads.
 void UnregisterViewerClass();

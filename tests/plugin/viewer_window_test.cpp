@@ -133,6 +133,11 @@ TEST_F(ViewerWindowTest, LoadNextIntoAWindowThatIsNotAViewerFails) {
                                   GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(stranger, nullptr);
   EXPECT_EQ(plugin.ListLoadNextW(host, stranger, blue.c_str(), 0), 1);
+  // Another window's user-data slot is not a viewer's state.
+  SetWindowLongPtrW(stranger, GWLP_USERDATA, LONG_PTR(0x7FF00010));
+  EXPECT_EQ(plugin.ListLoadNextW(host, stranger, blue.c_str(), 0), 1);
+  EXPECT_EQ(plugin.ListSendCommand(stranger, 2, 2), 0);
+  EXPECT_EQ(plugin.ListLoadNextW(host, nullptr, blue.c_str(), 0), 1);
   EXPECT_TRUE(TakeCommands(host).empty());
   DestroyWindow(stranger);
 }
