@@ -151,6 +151,21 @@ TEST_F(ViewerPaintTest, ToolbarButtonsAtTheirRectangles) {
   EXPECT_EQ(shown.At(364 + 6, 8 + 8), kGlyph);
 }
 
+struct ObjectCounts {
+  int32_t created = 0, deleted = 0;
+};
+
+int CALLBACK CountObjectRecords(HDC, HANDLETABLE*, const ENHMETARECORD* record, int,
+                                LPARAM data) {
+  ObjectCounts* counts = reinterpret_cast<ObjectCounts*>(data);
+  if (record->iType == EMR_CREATEBRUSHINDIRECT || record->iType == EMR_CREATEPEN ||
+      record->iType == EMR_EXTCREATEPEN) {
+    ++counts->created;
+  }
+  if (record->iType == EMR_DELETEOBJECT) ++counts->deleted;
+  return 1;
+}
+
 // DrawToolbarButton recorded into a metafile: every brush and pen it creates
 // is deleted, and the dc's brush and pen are restored.
 TEST(DrawToolbarButton, DeletesWhatItCreatesAndRestoresTheSelection) {
@@ -164,21 +179,8 @@ TEST(DrawToolbarButton, DeletesWhatItCreatesAndRestoresTheSelection) {
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
     const HENHMETAFILE metafile = CloseEnhMetaFile(dc);
-    struct Counts {
-      int32_t created = 0, deleted = 0;
-    } counts;
-    EnumEnhMetaFile(
-        nullptr, metafile,
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
-          Counts* c = reinterpret_cast<Counts*>(data);
-          if (record->iType == EMR_CREATEBRUSHINDIRECT || record->iType == EMR_CREATEPEN ||
-              record->iType == EMR_EXTCREATEPEN) {
-            ++c->created;
-          }
-          if (record->iType == EMR_DELETEOBJECT) ++c->deleted;
-          return 1;
-        },
-        &counts, nullptr);
+    ObjectCounts counts;
+    EnumEnhMetaFile(nullptr, metafile, CountObjectRecords, &counts, nullptr);
     DeleteEnhMetaFile(metafile);
     EXPECT_EQ(counts.created, 3) << int(kind);  // face brush, border pen, glyph pen
     EXPECT_EQ(counts.deleted, counts.created) << int(kind);
