@@ -1,4 +1,20 @@
+// Both forms of compositing onto white; see composite.h for the formula.
+//
+// The SSE2 step rewrites each channel as 65025 - A * (255 - C), which fits an
+// unsigned 16-bit lane, and divides by 255 exactly as (v * 0x8081) >> 23,
+// true for every v below 65536. Red and blue sit in the even 16-bit lanes of
+// each pixel, green and alpha in the odd ones, so no unpacking to words is
+// needed. Four pixels become 12 bytes, written as two 8-byte stores at
+// offsets 0 and 6; the second one spills 2 bytes that the next step
+// overwrites. The vector loop therefore stops while at least one pixel of
+// the row is left, and the scalar form finishes the row: the padding is
+// never touched.
 #include "raster/composite.h"
+
+#if !defined(__SSE2__)
+#error "compositing needs SSE2 (x86-64, or i686 built with -msse2)"
+#endif
+#include <emmintrin.h>
 
 namespace {
 
@@ -6,7 +22,7 @@ inline uint8_t OverWhite(uint32_t colour, uint32_t alpha, uint32_t whiteShare) {
   return static_cast<uint8_t>(DivideBy255(alpha * colour + whiteShare));
 }
 
-void CompositeRow(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
+void CompositeRowScalar(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
   for (int32_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
     const uint32_t alpha = rgba[3];
     const uint32_t whiteShare = 255 * (255 - alpha);
@@ -16,11 +32,62 @@ void CompositeRow(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
   }
 }
 
+// Four RGBA pixels -> four 32-bit lanes B, G, R, 0.
+inline __m128i CompositeFour(__m128i pixels) {
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i opaqueWhite = _mm_set1_epi16(static_cast<short>(65025));
+  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+
+  __m128i alpha = _mm_srli_epi32(pixels, 24);
+  alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+  const __m128i inverse = _mm_xor_si128(pixels, _mm_set1_epi32(-1));
+  const __m128i redBlue = _mm_sub_epi16(
+      opaqueWhite, _mm_mullo_epi16(_mm_and_si128(inverse, lowBytes), alpha));
+  const __m128i greenAlpha =
+      _mm_sub_epi16(opaqueWhite, _mm_mullo_epi16(_mm_srli_epi16(inverse, 8), alpha));
+  // Quotients still shifted left by 7 in their lanes.
+  const __m128i redBlueHigh = _mm_mulhi_epu16(redBlue, reciprocal);
+  const __m128i greenAlphaHigh = _mm_mulhi_epu16(greenAlpha, reciprocal);
+
+  const __m128i blue = _mm_srli_epi32(redBlueHigh, 23);
+  const __m128i green =
+      _mm_and_si128(_mm_slli_epi32(greenAlphaHigh, 1), _mm_set1_epi32(0x0000FF00));
+  const __m128i red = _mm_and_si128(_mm_slli_epi32(redBlueHigh, 9), _mm_set1_epi32(0x00FF0000));
+  return _mm_or_si128(_mm_or_si128(blue, green), red);
+}
+
+// Four lanes B, G, R, 0 -> bytes 0..5 and 8..13 holding two packed pixels each.
+inline __m128i PackPairs(__m128i lanes) {
+  const __m128i first = _mm_and_si128(lanes, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
+  const __m128i second =
+      _mm_and_si128(_mm_srli_epi64(lanes, 8), _mm_set_epi32(0x0000FFFF, 0xFF000000, 0x0000FFFF,
+                                                            static_cast<int>(0xFF000000)));
+  return _mm_or_si128(first, second);
+}
+
+void CompositeRow(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
+  int32_t x = 0;
+  for (; x + 4 < width; x += 4, rgba += 16, bgr += 12) {
+    const __m128i packed =
+        PackPairs(CompositeFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 6), _mm_unpackhi_epi64(packed, packed));
+  }
+  CompositeRowScalar(rgba, width - x, bgr);
+}
+
 }  // namespace
 
 void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
                         uint8_t* bgr, size_t bgrStride) {
   for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
     CompositeRow(rgba, width, bgr);
+  }
+}
+
+void CompositeOntoWhiteScalar(const uint8_t* rgba, size_t rgbaStride, int32_t width,
+                              int32_t height, uint8_t* bgr, size_t bgrStride) {
+  for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
+    CompositeRowScalar(rgba, width, bgr);
   }
 }
