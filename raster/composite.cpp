@@ -1,10 +1,11 @@
 // Both forms of compositing onto white; see composite.h for the formula.
 //
-// The SSE2 step rewrites each channel as 65025 - A * (255 - C), which fits an
-// unsigned 16-bit lane, and divides by 255 exactly as (v * 0x8081) >> 23,
-// true for every v below 65536. Red and blue sit in the even 16-bit lanes of
-// each pixel, green and alpha in the odd ones, so no unpacking to words is
-// needed. Four pixels become 12 bytes, written as two 8-byte stores at
+// The SSE2 step rewrites each channel as v = 65025 - A * (255 - C), which
+// fits an unsigned 16-bit lane, and divides by 255 exactly as
+// ((v + 1) * 257) >> 16 (true for every v up to 65025; the tests compare both
+// forms over every alpha and colour value). Red and blue sit in the even
+// 16-bit lanes of each pixel, green and alpha in the odd ones, so no
+// unpacking to words is needed. Four pixels become 12 bytes, written as two 8-byte stores at
 // offsets 0 and 6; the second one spills 2 bytes that the next step
 // overwrites. The vector loop therefore stops while at least one pixel of
 // the row is left, and the scalar form finishes the row: the padding is
@@ -32,31 +33,26 @@ void CompositeRowScalar(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
   }
 }
 
-// Four RGBA pixels -> four 32-bit lanes B, G, R, 0.
+// Four RGBA pixels -> four 32-bit lanes B, G, R and a fourth byte to drop.
 inline __m128i CompositeFour(__m128i pixels) {
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i opaqueWhite = _mm_set1_epi16(static_cast<short>(65025));
-  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i numeratorPlusOne = _mm_set1_epi16(static_cast<short>(65026));
+  const __m128i by257 = _mm_set1_epi16(257);
 
   __m128i alpha = _mm_srli_epi32(pixels, 24);
   alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
   const __m128i inverse = _mm_xor_si128(pixels, _mm_set1_epi32(-1));
-  const __m128i redBlue = _mm_sub_epi16(
-      opaqueWhite, _mm_mullo_epi16(_mm_and_si128(inverse, lowBytes), alpha));
-  const __m128i greenAlpha =
-      _mm_sub_epi16(opaqueWhite, _mm_mullo_epi16(_mm_srli_epi16(inverse, 8), alpha));
-  // Quotients still shifted left by 7 in their lanes.
-  const __m128i redBlueHigh = _mm_mulhi_epu16(redBlue, reciprocal);
-  const __m128i greenAlphaHigh = _mm_mulhi_epu16(greenAlpha, reciprocal);
-
-  const __m128i blue = _mm_srli_epi32(redBlueHigh, 23);
-  const __m128i green =
-      _mm_and_si128(_mm_slli_epi32(greenAlphaHigh, 1), _mm_set1_epi32(0x0000FF00));
-  const __m128i red = _mm_and_si128(_mm_slli_epi32(redBlueHigh, 9), _mm_set1_epi32(0x00FF0000));
-  return _mm_or_si128(_mm_or_si128(blue, green), red);
+  // ((v + 1) * 257) >> 16 is v / 255 truncated for every v up to 65025.
+  const __m128i redBlue = _mm_mulhi_epu16(
+      _mm_sub_epi16(numeratorPlusOne, _mm_mullo_epi16(_mm_and_si128(inverse, lowBytes), alpha)),
+      by257);
+  const __m128i greenAlpha = _mm_mulhi_epu16(
+      _mm_sub_epi16(numeratorPlusOne, _mm_mullo_epi16(_mm_srli_epi16(inverse, 8), alpha)), by257);
+  const __m128i blueRed = _mm_or_si128(_mm_srli_epi32(redBlue, 16), _mm_slli_epi32(redBlue, 16));
+  return _mm_or_si128(blueRed, _mm_slli_epi16(greenAlpha, 8));
 }
 
-// Four lanes B, G, R, 0 -> bytes 0..5 and 8..13 holding two packed pixels each.
+// Four lanes B, G, R, x -> bytes 0..5 and 8..13 holding two packed pixels each.
 inline __m128i PackPairs(__m128i lanes) {
   const __m128i first = _mm_and_si128(lanes, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
   const __m128i second =
