@@ -66,7 +66,7 @@ void Compositing(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Args({8192, 8192})->Args({1920, 1080});
+  benchmark->Args({8192, 8192})->Args({1920, 1080})->Args({256, 256});  // the last one stays in cache
   benchmark->ArgNames({"w", "h"});
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark->ComputeStatistics("p90", Percentile90);
