@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 cmake/setup.sh
 for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target dorpane
+  cmake --build --preset "$preset" --target dorpane host
 done
 mkdir -p dist
 cp build/win64/plugin/dorpane.wlx64 build/win32/plugin/dorpane.wlx dist/

@@ -1,0 +1,143 @@
+// The exported entry points: thin glue between the host's calls and the
+// viewer. Each body is wrapped so that nothing thrown inside can cross into
+// the host; a caught exception yields the failure result.
+#include "plugin/exports.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "plugin/ansi_path.h"
+#include "plugin/module.h"
+#include "plugin/window_class.h"
+#include "raster/render.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+const char kDetectString[] = "EXT=\"SVG\" | EXT=\"SVGZ\"";
+constexpr int kCommandNewParams = 2;
+constexpr int kParamFitToWindow = 2;
+constexpr int kLoadOk = 0;
+constexpr int kLoadError = 1;
+
+ViewerState* StateOf(HWND viewer) {
+  return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(viewer, GWLP_USERDATA));
+}
+
+void SetPath(ViewerState* state, const wchar_t* path) {
+  // A null path would reach the CRT's invalid-parameter handler: treat it as empty.
+  wcsncpy_s(state->path, MAX_PATH, path != nullptr ? path : L"", _TRUNCATE);
+}
+
+HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
+  // calloc: the window procedure frees the state with free on WM_DESTROY.
+  auto* state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
+  if (state == nullptr) return nullptr;
+  const ATOM atom = EnsureViewerClass();
+  RECT client{};
+  GetClientRect(parent, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  HWND viewer = atom == 0 ? nullptr
+                          : CreateWindowExW(0, reinterpret_cast<LPCWSTR>(ULONG_PTR(atom)), L"",
+                                            WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent,
+                                            nullptr, PluginInstance(), nullptr);
+  if (viewer == nullptr) {
+    std::free(state);
+    return nullptr;
+  }
+  state->zoom = 1.0f;
+  state->lastMouseX = width / 2;
+  state->lastMouseY = height / 2;
+  SetPath(state, path);
+  SetWindowLongPtrW(viewer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  RefreshRaster(state, viewer, true);
+  SetFocus(viewer);
+  NotifyFitState(viewer, true);
+  return viewer;
+}
+
+int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
+  ViewerState* state = StateOf(viewer);
+  if (state == nullptr) return kLoadError;
+  SetPath(state, path);
+  state->zoom = 1.0f;
+  state->scrollX = 0;
+  state->scrollY = 0;
+  RefreshRaster(state, viewer, true);
+  InvalidateRect(viewer, nullptr, TRUE);
+  NotifyFitState(viewer, true);
+  return state->raster != nullptr ? kLoadOk : kLoadError;
+}
+
+}  // namespace
+
+HWND WINAPI ListLoadW(HWND parent, const wchar_t* path, int) {
+  try {
+    return LoadInNewWindow(parent, path);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HWND WINAPI ListLoad(HWND parent, const char* path, int showFlags) {
+  wchar_t* wide = WidenAnsiPath(path);
+  if (wide == nullptr) return nullptr;
+  HWND viewer = ListLoadW(parent, wide, showFlags);
+  std::free(wide);
+  return viewer;
+}
+
+int WINAPI ListLoadNextW(HWND, HWND viewer, const wchar_t* path, int) {
+  try {
+    return LoadInExistingWindow(viewer, path);
+  } catch (...) {
+    return kLoadError;
+  }
+}
+
+int WINAPI ListLoadNext(HWND parent, HWND viewer, const char* path, int showFlags) {
+  wchar_t* wide = WidenAnsiPath(path);
+  if (wide == nullptr) return kLoadError;
+  const int result = ListLoadNextW(parent, viewer, wide, showFlags);
+  std::free(wide);
+  return result;
+}
+
+void WINAPI ListCloseWindow(HWND viewer) {
+  try {
+    DestroyWindow(viewer);
+  } catch (...) {
+  }
+}
+
+void WINAPI ListGetDetectString(char* buffer, int length) {
+  if (length <= 0) return;
+  // strncpy pads with zeros up to the count, which the host's buffer expects.
+  std::strncpy(buffer, kDetectString, size_t(length - 1));
+  buffer[length - 1] = '\0';
+}
+
+int WINAPI ListSendCommand(HWND viewer, int command, int parameter) {
+  try {
+    ViewerState* state = StateOf(viewer);
+    if (command == kCommandNewParams && state != nullptr && (parameter & kParamFitToWindow) != 0) {
+      ResetToFit(state, viewer);
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
+void WINAPI ListSetDefaultParams(void*) {}
+
+HBITMAP WINAPI ListGetPreviewBitmapW(const wchar_t* path, int width, int height, char*, int) {
+  try {
+    FittedRaster thumbnail{nullptr, 0, 0};
+    RenderFittedBitmap(path, width, height, thumbnail);
+    return thumbnail.bitmap;
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,35 @@
+// The fixture keeps the module loaded for a whole suite; the module lifetime
+// case frees it between suites on its own.
+#include "fixtures.h"
+
+const char kBlueDrawing[] =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+    "<rect width='200' height='100' fill='#0000ff'/></svg>";
+const char kHalfRed[] =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+    "<rect width='100' height='100' fill='#ff0000'/></svg>";
+const char kNotSvg[] = "PK\3\4 this is an archive, not a drawing";
+
+PluginLibrary ListerTest::plugin;
+HWND ListerTest::host = nullptr;
+
+void ListerTest::SetUpTestSuite() {
+  ASSERT_TRUE(LoadPlugin(plugin)) << "cannot load and bind the plug-in";
+  if (host == nullptr) host = CreateHostWindow(kHostWidth, kHostHeight);
+  ASSERT_NE(host, nullptr);
+}
+
+void ListerTest::TearDownTestSuite() { FreePlugin(plugin); }
+
+void ListerTest::TearDown() {
+  for (HWND viewer : opened) {
+    if (IsWindow(viewer)) plugin.ListCloseWindow(viewer);
+  }
+  TakeCommands(host);
+}
+
+HWND ListerTest::Open(const std::wstring& path) {
+  HWND viewer = plugin.ListLoadW(host, path.c_str(), 0);
+  if (viewer != nullptr) opened.push_back(viewer);
+  return viewer;
+}

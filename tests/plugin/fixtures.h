@@ -1,0 +1,37 @@
+// Shared fixture: the plug-in loaded once per suite and one host window
+// reused by every case (destroying top-level windows is slow under Wine).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../windows/temp_folder.h"
+#include "plugin_library.h"
+#include "screen.h"
+
+constexpr int kHostWidth = 300;
+constexpr int kHostHeight = 200;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// 200 x 100, all blue: fitted into 300 x 200 it covers rows 25 to 174.
+extern const char kBlueDrawing[];
+// 200 x 100: red left half, transparent right half.
+extern const char kHalfRed[];
+extern const char kNotSvg[];
+
+class ListerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void TearDown() override;
+
+  // Opens a file in a new viewer; remembered for closing after the case.
+  HWND Open(const std::wstring& path);
+
+  static PluginLibrary plugin;
+  static HWND host;
+  TempFolder folder;
+  std::vector<HWND> opened;
+};

@@ -1,0 +1,11 @@
+// Writing what the user would see to PNG: a window's client area as it is
+// painted, and a thumbnail bitmap from the plug-in.
+#pragma once
+
+#include <windows.h>
+
+// UpdateWindow, then BitBlt from the window's DC into a 24-bit DIB section.
+bool WriteWindowPng(HWND window, const wchar_t* path);
+
+// Any bitmap, converted to 24 bits with GetDIBits.
+bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path);
