@@ -5,11 +5,11 @@
 // ((v + 1) * 257) >> 16 (true for every v up to 65025; the tests compare both
 // forms over every alpha and colour value). Red and blue sit in the even
 // 16-bit lanes of each pixel, green and alpha in the odd ones, so no
-// unpacking to words is needed. Four pixels become 12 bytes, written as two 8-byte stores at
-// offsets 0 and 6; the second one spills 2 bytes that the next step
-// overwrites. The vector loop therefore stops while at least one pixel of
-// the row is left, and the scalar form finishes the row: the padding is
-// never touched.
+// unpacking to words is needed. Four pixels become 12 bytes, written as two
+// 8-byte stores at offsets 0 and 6; the second one spills 2 bytes that the
+// next step overwrites. The vector loop therefore stops while at least one
+// pixel of the row is left, and the scalar form finishes the row: the
+// padding is never touched.
 #include "raster/composite.h"
 
 #if !defined(__SSE2__)
