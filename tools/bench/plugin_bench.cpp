@@ -15,6 +15,7 @@
 //
 // Samples are appended as tab-separated lines:
 //   phase  file  side  step  milliseconds  width  height
+// "platform" samples time the Windows calls of a thumbnail alone.
 // "memory" runs one 8192 x 8192 render in a fresh process and records the
 // growth of the peak working set in bytes in place of milliseconds.
 #include <windows.h>
@@ -139,6 +140,28 @@ double TimeLunasvg(const std::string& bytes, FittedSize size) {
   return NowMilliseconds() - start;
 }
 
+// The platform calls our pipeline makes around lunasvg, without lunasvg: the
+// file opened, sized, read and closed, and a DIB section of the fitted size
+// made on the screen DC. Under Wine each of them is a request to another
+// process (the wineserver), which is why they are measured on their own.
+double TimePlatformCalls(const std::wstring& path, FittedSize size) {
+  const double start = NowMilliseconds();
+  std::string bytes = ReadBytes(path);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = size.width;
+  info.bmiHeader.biHeight = -size.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (section) DeleteObject(section);
+  return NowMilliseconds() - start;
+}
+
 double TimeThumbnail(const Exports& exports, const std::wstring& path, std::string& content) {
   const double start = NowMilliseconds();
   HBITMAP bitmap = exports.previewBitmap(path.c_str(), kThumbnailSide, kThumbnailSide, &content[0],
@@ -175,6 +198,8 @@ std::vector<FileTimes> RunThumbnails(const Exports& exports, const std::vector<s
         Append(out, {"thumbnail", name, "ours", r, ours.back(), size.width, size.height});
       }
       Append(out, {"thumbnail", name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
+                   size.height});
+      Append(out, {"platform", name, "calls", r, TimePlatformCalls(path, size), size.width,
                    size.height});
     }
     rendered.push_back({path, std::move(bytes), Median(ours)});

@@ -201,7 +201,7 @@ def main(composite_json, samples_tsv, markdown, png):
              f"{context.get('date', '')}. Ratios compare figures measured in the same process.", ""]
     body = []
     composite = composite_section(runs, cpu, body)
-    pixel_ms = median(runs[("CompositeSse2", 1920, 1080)]) / (1920 * 1080) if ("CompositeSse2", 1920, 1080) in runs else 0
+    pixel_ms = median(runs[("CompositeSse2", 8192, 8192)]) / (8192 * 8192) if runs else 0
     thumb, thumb_extra = overhead_section(
         "Thumbnails (64-bit DLL under wine64)", rows, "thumbnail", body,
         ["Every `.svg` of the corpus that lunasvg renders: `ListGetPreviewBitmapW` at 256 x 256 "
@@ -234,18 +234,36 @@ def main(composite_json, samples_tsv, markdown, png):
                 f"with a 256x256 image that stays in the cache, {big_ns:.2f} ns at 8192x8192, while "
                 "memcpy moves 16 bytes per instruction at the memory bandwidth. Closing the gap needs byte shuffles (SSSE3) "
                 "or wider vectors, which the deliverables do not assume.")
+    platform_ms = [v for p, _, _, _, v, _, _ in rows if p == "platform"]
+    zoom_pixels = [w * h for p, _, side, _, _, w, h in rows if p == "zoom" and side == "ours"]
+    load = context.get("load_avg", [0])[0]
     for label, value, extra in (("thumbnail", thumb, thumb_extra), ("zoom step", zoom, zoom_extra)):
         if value is None:
             goals.append(f"| {label} <= {OVERHEAD_GOAL}x lunasvg | no samples | not measured |")
             continue
         goals.append(f"| {label} <= {OVERHEAD_GOAL}x lunasvg (median over files) | {value:.3f}x | {verdict(value <= OVERHEAD_GOAL)} |")
-        if value > OVERHEAD_GOAL:
-            notes.append(
-                f"- {label.capitalize()}: the median file costs {extra:.3f} ms more than lunasvg alone. "
-                f"Compositing at the measured SSE2 rate ({pixel_ms * 1e6:.2f} ns per pixel natively) "
-                "is a small part of that at these sizes; the rest is per call: opening and "
-                "reading the file, the screen DC and the DIB section (each a trip through Wine's "
-                "GDI), and for zoom the paint of the new raster.")
+        if value <= OVERHEAD_GOAL:
+            continue
+        note = f"- {label.capitalize()}: the median file costs {extra:.3f} ms more than lunasvg alone. "
+        if label == "thumbnail" and platform_ms:
+            note += (f"The Windows calls of one thumbnail alone (open, size, read and close the file; "
+                     f"screen DC, DIB section, release), timed in the same run without lunasvg, take "
+                     f"{median(platform_ms):.3f} ms (median, p90 {percentile(platform_ms, 0.9):.3f} ms), "
+                     f"against {median([t for *_, t in per_file_ratios(rows, 'thumbnail')[2]]):.3f} ms "
+                     "for lunasvg's parse and render of the median file: under Wine each of these "
+                     "calls is a request to the wineserver process, which on this shared machine "
+                     f"(load average {load:.1f} on {context.get('num_cpus', '?')} CPUs) first has to "
+                     "wait for a core. Compositing 256x256 pixels costs "
+                     f"{pixel_ms * 256 * 256:.3f} ms at the measured SSE2 rate. The corpus is "
+                     "mostly small test drawings that lunasvg renders in well under a millisecond, "
+                     "so a fixed cost per file that is independent of our code dominates the ratio.")
+        elif label == "zoom step" and zoom_pixels:
+            note += (f"Compositing the median step ({median(zoom_pixels) / 1e6:.1f} Mpixels) costs about "
+                     f"{pixel_ms * median(zoom_pixels):.1f} ms at the measured SSE2 rate; the rest is the "
+                     "paint of the new raster into the 1920x1080 window (copied through Wine's X11 "
+                     "driver to the X server), lunasvg's conversion to straight RGBA, and the file "
+                     "and DIB-section calls through the wineserver.")
+        notes.append(note)
     if peak is not None:
         goals.append(f"| peak of an 8192x8192 render <= lunasvg bitmap + DIB + 10 % | {peak / 2**20:.1f} MiB of {budget / 2**20:.1f} MiB | {verdict(peak <= budget)} |")
         if peak > budget:

@@ -21,7 +21,7 @@ cmake --build --preset win64 --target plugin_bench dorpane
 
 echo "compositing..."
 build/native/tools/bench/composite_bench --benchmark_repetitions="${REPETITIONS:-15}" \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
   --benchmark_out="$out/composite.json" --benchmark_out_format=json
 
 # wine-env.sh ends with `wineserver -p`, which fails when the server already runs.
