@@ -169,6 +169,7 @@ def chart(runs, rows, png):
                          fmt="none", ecolor="black", capsize=3)
     axes[0].axhline(COMPOSITE_GOAL, color="red", linestyle="--", label="goal")
     axes[0].set_xticks([j + 0.2 for j in range(len(names))], ["memcpy", "scalar", "SSE2"])
+    axes[0].set_yscale("log")
     axes[0].set_ylabel("time / memcpy (median, p90 whisker)")
     axes[0].set_title("Compositing")
     axes[0].legend()
