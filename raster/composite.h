@@ -4,6 +4,10 @@
 // Integer only: for source bytes R, G, B, A each channel becomes
 // (A * C + 255 * (255 - A)) / 255, truncated. The padding bytes at the end of
 // each destination row are never written.
+//
+// CompositeOntoWhiteScalar is the definition, one pixel at a time.
+// CompositeOntoWhite gives exactly the same bytes for every input, four pixels
+// per SSE2 step (both targets have SSE2), with the scalar form for row tails.
 #pragma once
 
 #include <cstddef>
@@ -20,3 +24,6 @@ constexpr size_t BgrRowStride(int32_t width) {
 
 void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
                         uint8_t* bgr, size_t bgrStride);
+
+void CompositeOntoWhiteScalar(const uint8_t* rgba, size_t rgbaStride, int32_t width,
+                              int32_t height, uint8_t* bgr, size_t bgrStride);

@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
+
+using CompositeFunction = void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t);
+
+struct Implementation {
+  const char* name;
+  CompositeFunction composite;
+};
+
+const Implementation kImplementations[] = {
+    {"scalar", CompositeOntoWhiteScalar},
+    {"sse2", CompositeOntoWhite},
+};
 
 TEST(DivideBy255, ExactForEveryNumerator) {
   for (uint32_t value = 0; value <= 65025; ++value) {
@@ -33,46 +46,128 @@ TEST(CompositeOntoWhite, SinglePixels) {
       {255, 0, 0, 128, 127, 127, 255},        // half-transparent red
       {200, 100, 50, 1, 254, 254, 254},       // (1*200 + 255*254) / 255 = 254.78, truncated
   };
-  for (const Pixel& p : cases) {
-    const uint8_t rgba[4] = {p.r, p.g, p.b, p.a};
-    uint8_t bgr[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-    CompositeOntoWhite(rgba, 4, 1, 1, bgr, 4);
-    EXPECT_EQ(bgr[0], p.blue) << int(p.r) << "," << int(p.g) << "," << int(p.b) << "," << int(p.a);
-    EXPECT_EQ(bgr[1], p.green);
-    EXPECT_EQ(bgr[2], p.red);
-    EXPECT_EQ(bgr[3], 0xAA) << "padding byte written";
+  for (const Implementation& implementation : kImplementations) {
+    for (const Pixel& p : cases) {
+      // Five copies, so that the vector steps see the pixel as well as the tail.
+      uint8_t rgba[5 * 4];
+      for (int i = 0; i < 5; ++i) {
+        rgba[i * 4 + 0] = p.r, rgba[i * 4 + 1] = p.g, rgba[i * 4 + 2] = p.b, rgba[i * 4 + 3] = p.a;
+      }
+      uint8_t bgr[16];
+      std::fill(std::begin(bgr), std::end(bgr), 0xAA);
+      implementation.composite(rgba, sizeof rgba, 5, 1, bgr, sizeof bgr);
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << implementation.name << " pixel " << i << " of "
+                                        << int(p.r) << "," << int(p.g) << "," << int(p.b) << ","
+                                        << int(p.a));
+        EXPECT_EQ(bgr[i * 3 + 0], p.blue);
+        EXPECT_EQ(bgr[i * 3 + 1], p.green);
+        EXPECT_EQ(bgr[i * 3 + 2], p.red);
+      }
+      EXPECT_EQ(bgr[15], 0xAA) << implementation.name << ": padding byte written";
+    }
   }
 }
 
-// Every pixel different, rows at the library's stride, destination at the
-// DIB stride: checks positions, byte order and untouched padding.
-void CheckImage(int32_t width, int32_t height) {
-  const size_t sourceStride = static_cast<size_t>(width) * 4 + 8;  // library rows may be wider
-  std::vector<uint8_t> source(sourceStride * height);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 3);
-  const size_t stride = BgrRowStride(width);
-  std::vector<uint8_t> destination(stride * height, 0x5C);
-  CompositeOntoWhite(source.data(), sourceStride, width, height, destination.data(), stride);
+// A source image at a given stride and a destination at the DIB stride, with
+// every byte outside the pixels of both marked, so that writes to padding and
+// beyond the last row show.
+struct Images {
+  int32_t width, height;
+  size_t sourceStride, stride;
+  std::vector<uint8_t> source, destination;
+};
 
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t* s = &source[y * sourceStride + x * 4];
-      const uint8_t* d = &destination[y * stride + x * 3];
+constexpr uint8_t kUntouched = 0x5C;
+
+Images MakeImages(int32_t width, int32_t height, size_t extraSourceBytes) {
+  Images images{width, height, static_cast<size_t>(width) * 4 + extraSourceBytes,
+                BgrRowStride(width), {}, {}};
+  images.source.resize(images.sourceStride * height);
+  images.destination.assign(images.stride * height + 16, kUntouched);
+  return images;
+}
+
+void Composite(const Implementation& implementation, Images& images) {
+  implementation.composite(images.source.data(), images.sourceStride, images.width,
+                           images.height, images.destination.data(), images.stride);
+}
+
+// The formula written out once more, independent of both implementations.
+void ExpectFormulaAndPadding(const Images& images) {
+  for (int32_t y = 0; y < images.height; ++y) {
+    for (int32_t x = 0; x < images.width; ++x) {
+      const uint8_t* s = &images.source[y * images.sourceStride + x * 4];
+      const uint8_t* d = &images.destination[y * images.stride + x * 3];
       const uint32_t a = s[3], k = 255 * (255 - a);
-      EXPECT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y;
-      EXPECT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y;
-      EXPECT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y;
+      ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y;
+      ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y;
+      ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y;
     }
-    for (size_t pad = static_cast<size_t>(width) * 3; pad < stride; ++pad) {
-      EXPECT_EQ(destination[y * stride + pad], 0x5C) << "padding written in row " << y;
+    for (size_t pad = static_cast<size_t>(images.width) * 3; pad < images.stride; ++pad) {
+      ASSERT_EQ(images.destination[y * images.stride + pad], kUntouched)
+          << "padding written in row " << y;
+    }
+  }
+  for (size_t i = images.stride * images.height; i < images.destination.size(); ++i) {
+    ASSERT_EQ(images.destination[i], kUntouched) << "written past the last row";
+  }
+}
+
+TEST(CompositeOntoWhite, EveryAlphaWithEveryColourValue) {
+  // Row a holds alpha a with colour values 0 ... 255 in each channel, rotated
+  // between channels so that each channel meets every value.
+  for (const Implementation& implementation : kImplementations) {
+    SCOPED_TRACE(implementation.name);
+    Images images = MakeImages(256, 256, 0);
+    for (int32_t a = 0; a < 256; ++a) {
+      for (int32_t c = 0; c < 256; ++c) {
+        uint8_t* s = &images.source[a * images.sourceStride + c * 4];
+        s[0] = static_cast<uint8_t>(c), s[1] = static_cast<uint8_t>(c + 85);
+        s[2] = static_cast<uint8_t>(c + 170), s[3] = static_cast<uint8_t>(a);
+      }
+    }
+    Composite(implementation, images);
+    ExpectFormulaAndPadding(images);
+  }
+}
+
+TEST(CompositeOntoWhite, RandomImagesOfOddAndEvenWidths) {
+  std::mt19937 random(20261216);
+  for (const Implementation& implementation : kImplementations) {
+    for (int32_t width = 1; width <= 67; ++width) {
+      for (size_t extraSourceBytes : {size_t{0}, size_t{4}, size_t{8}, size_t{60}}) {
+        SCOPED_TRACE(testing::Message() << implementation.name << " width " << width
+                                        << " source stride +" << extraSourceBytes);
+        Images images = MakeImages(width, 3, extraSourceBytes);
+        for (uint8_t& byte : images.source) byte = static_cast<uint8_t>(random());
+        Composite(implementation, images);
+        ExpectFormulaAndPadding(images);
+      }
     }
   }
 }
 
-TEST(CompositeOntoWhite, RowsOfWidthFourAndFive) {
-  CheckImage(4, 3);  // 12-byte rows, no padding
-  CheckImage(5, 3);  // 16-byte rows, 1 byte of padding each
-  CheckImage(7, 2);
+TEST(CompositeOntoWhite, VectorFormMatchesScalarFormByteForByte) {
+  // Whole destination buffers compared, padding and trailing bytes included;
+  // alpha drawn from the values that matter most (0, 1, 254, 255) half of the
+  // time, as drawings have large transparent and opaque areas.
+  std::mt19937 random(4711);
+  const uint8_t edgeAlphas[] = {0, 1, 127, 128, 254, 255};
+  for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 255, 1001}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    Images scalar = MakeImages(width, 5, 12);
+    for (size_t i = 0; i < scalar.source.size(); ++i) {
+      const bool alphaByte = i % scalar.sourceStride % 4 == 3;
+      scalar.source[i] = static_cast<uint8_t>(alphaByte && random() % 2
+                                                  ? edgeAlphas[random() % sizeof edgeAlphas]
+                                                  : random());
+    }
+    Images vector = scalar;
+    Composite(kImplementations[0], scalar);
+    Composite(kImplementations[1], vector);
+    ASSERT_EQ(scalar.destination, vector.destination);
+  }
 }
 
 }  // namespace

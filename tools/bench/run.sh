@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds and runs both benchmarks and regenerates docs/performance.md and
+# docs/performance.png from their samples:
+#   - composite_bench (native): compositing, scalar and SSE2, against memcpy;
+#   - plugin_bench (win64 under wine64): the built dorpane.wlx64 through its
+#     exports against lunasvg alone, over /work/shared/corpus, and the peak
+#     working set of one 8192 x 8192 render.
+# Environment: CORPUS (default /work/shared/corpus), REPETITIONS (default 15
+# for compositing, 3 per file for the plug-in).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+corpus=${CORPUS:-/work/shared/corpus}
+memory_file=${MEMORY_FILE:-$corpus/resvg/tests/shapes/rect/ry-attribute-clamping.svg}
+out=build/bench
+mkdir -p "$out" docs
+
+cmake --preset native >/dev/null
+cmake --build --preset native --target composite_bench
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target plugin_bench dorpane
+
+echo "compositing..."
+build/native/tools/bench/composite_bench --benchmark_repetitions="${REPETITIONS:-15}" \
+  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+  --benchmark_out="$out/composite.json" --benchmark_out_format=json
+
+# wine-env.sh ends with `wineserver -p`, which fails when the server already runs.
+set +e
+# shellcheck source=/dev/null
+source cmake/wine-env.sh
+set -e
+windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+bench=build/win64/tools/bench/plugin_bench.exe
+dll=$(windows_path build/win64/plugin/dorpane.wlx64)
+samples=$out/plugin_samples.tsv
+rm -f "$samples"
+echo "peak memory of an 8192 x 8192 render..."
+for side in ours lunasvg; do
+  /usr/lib/wine/wine64 "$bench" memory "$dll" "$(windows_path "$memory_file")" \
+    "$(windows_path "$samples")" "$side" || echo "memory ($side): no sample"
+done
+echo "thumbnails and zoom over $corpus..."
+/usr/lib/wine/wine64 "$bench" times "$dll" "$(windows_path "$corpus")" \
+  "$(windows_path "$samples")" "${PLUGIN_REPETITIONS:-3}"
+
+# Debian's interpreter: python3-matplotlib is installed for it (cmake/setup.sh).
+/usr/bin/python3 tools/bench/report.py "$out/composite.json" "$samples" docs/performance.md docs/performance.png
+echo "wrote docs/performance.md and docs/performance.png"
