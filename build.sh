@@ -9,4 +9,22 @@ for preset in win64 win32; do
 done
 mkdir -p dist
 cp build/win64/plugin/dorpane.wlx64 build/win32/plugin/dorpane.wlx dist/
-echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx"
+
+# The install package the file manager opens: both files, the descriptor it
+# reads, and the user readme with the licences of what is linked in.
+version=$(cat VERSION)
+package=build/package
+rm -rf "$package" && mkdir -p "$package"
+cp dist/dorpane.wlx dist/dorpane.wlx64 "$package/"
+sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
+{
+  cat resources/readme.txt
+  for licence in .cache/lunasvg/LICENSE .cache/lunasvg/plutovg/LICENSE \
+                 /usr/share/doc/libz-mingw-w64-dev/copyright; do
+    printf '\n--- %s ---\n\n' "$(basename "$(dirname "$licence")")"
+    cat "$licence"
+  done
+} | sed 's/$/\r/' >"$package/readme.txt"
+rm -f dist/dorpane-*.zip
+(cd "$package" && zip -q -X "../../dist/dorpane-$version.zip" dorpane.wlx dorpane.wlx64 pluginst.inf readme.txt)
+echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx dist/dorpane-$version.zip"
