@@ -18,12 +18,26 @@ if [ -z "${DISPLAY:-}" ]; then
   done
 fi
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix $WINEPREFIX (once; takes a few minutes)" >&2
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+# Creating a prefix runs a 32-bit installer under qemu: minutes. With
+# dorpane_wine_background=1 it runs in the background and dorpane_wine_ready
+# waits for it; tests must call that first.
+dorpane_prepare_prefix() {
+  mkdir -p "$WINEPREFIX"
+  # A server that stays up between programs; one already running is fine.
+  wineserver -p 2>/dev/null || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX (once; takes a few minutes)" >&2
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+  fi
+  # Text in test drawings and in the viewer needs a font in the prefix.
+  cp -u /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+dorpane_wine_ready() {
+  [ -z "${dorpane_prefix_job:-}" ] || wait "$dorpane_prefix_job"
+}
+if [ "${dorpane_wine_background:-0}" = 1 ]; then
+  dorpane_prepare_prefix &
+  dorpane_prefix_job=$!
+else
+  dorpane_prepare_prefix
 fi
-# The lister tests draw text in the default GUI font: give the prefix one.
-if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/DejaVuSans.ttf" ]; then
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
-wineserver -p

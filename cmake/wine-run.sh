@@ -5,16 +5,18 @@ bits=$1
 shift
 [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || source "$(dirname "$0")/wine-env.sh"
 
-if [ "$bits" = 64 ]; then
-  exec /usr/lib/wine/wine64 "$@"
-fi
+loader=wine
+[ "$bits" = 64 ] && loader=/usr/lib/wine/wine64
 
+# Output goes to a file, not a pipe: services that Wine starts on the way
+# inherit the output handles and would hold a pipe open long after the test.
+log=$(mktemp)
+"$loader" "$@" >"$log" 2>&1
+status=$?
+cat "$log"
 # The 32-bit loader runs under qemu. Such a process sometimes dies on its way
 # out after all its tests have run and reported; judge it by its report then.
-log=$(mktemp)
-wine "$@" 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
-if [ "$status" != 0 ] && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
+if [ "$bits" = 32 ] && [ "$status" != 0 ] && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
   echo "note: exit status $status after every test passed (32-bit process died at exit)"
   status=0
 fi

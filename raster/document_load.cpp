@@ -1,6 +1,6 @@
 #include "raster/document_load.h"
 
-#include <new>
+#include <exception>
 #include <string>
 
 #include "raster/decode.h"
@@ -12,7 +12,9 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
   if (!StructureWithinLimits(MeasureStructure(text))) return nullptr;
   try {
     return lunasvg::Document::loadFromData(text.data(), text.size());
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Memory ran out, or the library refused a drawing that clones too many
+    // <use> targets (cmake/lunasvg-use-clone-budget.patch).
     return nullptr;
   }
 }

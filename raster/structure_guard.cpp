@@ -13,10 +13,14 @@
 //   masks, which take larger frames per level.
 // - viewportDepth 8: real drawings nest a viewport or two; the library's
 //   layout cost doubles per level (25 levels take seconds, 30 minutes).
-// - expandedElements 1,000,000: the largest corpus drawings expand to tens
-//   of thousands; every cloned element costs the library hundreds of bytes,
-//   so a million stays within what a 32-bit host can spare.
-const StructureLimits kStructureLimits = {256, 8, 1000000};
+// - expandedElements 100,000: the largest corpus drawing expands to under
+//   9,000; the library spends microseconds and hundreds of bytes on every
+//   element it clones and renders, so this stays within a second and within
+//   what a 32-bit host can spare. The library itself clones <use> targets
+//   as already built, which grows faster than this count where <use> nests
+//   in <use>; cmake/lunasvg-use-clone-budget.patch holds it to the same
+//   number of clones.
+const StructureLimits kStructureLimits = {256, 8, 100000};
 
 namespace {
 

@@ -108,6 +108,14 @@ std::string GzipBomb(int megabytes) {
   return out;
 }
 
+std::string GzipBytes(const std::string& bytes) {
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out = Deflate(stream, bytes, Z_FINISH);
+  deflateEnd(&stream);
+  return out;
+}
+
 std::string Sized(const std::string& width, const std::string& height) {
   return "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height +
          "'><rect width='10' height='10'/></svg>";
@@ -120,52 +128,44 @@ std::string Image(const std::string& href) {
 
 }  // namespace
 
-std::string GzipBytes(const std::string& bytes) {
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out = Deflate(stream, bytes, Z_FINISH);
-  deflateEnd(&stream);
-  return out;
-}
-
 std::vector<HostileFile> HostileFiles() {
   const std::string smallDrawing = Nested("<g>", "</g>", 1);
   return {
-      {"deep-g.svg", Nested("<g>", "</g>", 100000)},
-      {"deep-unknown.svg", Nested("<x>", "</x>", 100000)},
-      {"deep-svg.svg", Nested("<svg>", "</svg>", 30)},
+      {"deep-g.svg", Nested("<g>", "</g>", 100000), false},
+      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), false},
+      {"deep-svg.svg", Nested("<svg>", "</svg>", 30), false},
       {"deep-symbol-use.svg",
-       kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose},
-      {"use-doubling.svg", DoublingUses(29)},
+       kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose, true},
+      {"use-doubling.svg", DoublingUses(29), false},
       {"dash-tiny.svg", kOpen + std::string("<path d='M0 50L100000000 50' stroke='black' "
-                                            "stroke-dasharray='0.0001'/>") + kClose},
+                                            "stroke-dasharray='0.0001'/>") + kClose, true},
       {"dash-many-entries.svg",
        kOpen + std::string("<path d='M0 50H1000000' stroke='black' stroke-dasharray='") +
-           Repeat("0.01 ", 999) + "1000'/>" + kClose},
-      {"clip-path-chain.svg", ReferenceChain("clipPath", "clip-path", 20000)},
-      {"mask-chain.svg", ReferenceChain("mask", "mask", 20000)},
-      {"pattern-chain.svg", ReferenceChain("pattern", "fill", 20000)},
-      {"size-huge.svg", Sized("1e30", "1e30")},
+           Repeat("0.01 ", 999) + "1000'/>" + kClose, true},
+      {"clip-path-chain.svg", ReferenceChain("clipPath", "clip-path", 20000), false},
+      {"mask-chain.svg", ReferenceChain("mask", "mask", 20000), false},
+      {"pattern-chain.svg", ReferenceChain("pattern", "fill", 20000), false},
+      {"size-huge.svg", Sized("1e30", "1e30"), true},
       {"size-huge-viewbox.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e38 1e38'>"
-       "<circle r='3e37' cx='5e37' cy='5e37'/></svg>"},
-      {"size-negative.svg", Sized("-100", "-100")},
-      {"size-text.svg", Sized("wide", "tall")},
-      {"size-nan.svg", Sized("nan", "inf")},
-      {"truncated.svg", smallDrawing.substr(0, smallDrawing.size() / 2)},
-      {"truncated-tag.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect wid"},
-      {"random.svg", RandomBytes(65536)},
+       "<circle r='3e37' cx='5e37' cy='5e37'/></svg>", true},
+      {"size-negative.svg", Sized("-100", "-100"), true},
+      {"size-text.svg", Sized("wide", "tall"), true},
+      {"size-nan.svg", Sized("nan", "inf"), true},
+      {"truncated.svg", smallDrawing.substr(0, smallDrawing.size() / 2), false},
+      {"truncated-tag.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect wid", false},
+      {"random.svg", RandomBytes(65536), false},
       {"random-after-tag.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" +
-                                   RandomBytes(65536)},
-      {"billion-laughs.svg", BillionLaughs()},
-      {"gzip-bomb.svgz", GzipBomb(1024)},
-      {"gzip-truncated.svgz", GzipBytes(smallDrawing).substr(0, 20)},
-      {"gzip-random.svgz", "\x1f\x8b" + RandomBytes(4096)},
-      {"utf16-odd.svg", std::string("\xff\xfe<\0s\0v\0g\0>", 11)},
-      {"image-unc.svg", Image("\\\\localhost\\share\\x.png")},
-      {"image-file-url.svg", Image("file:///C:/windows/win.ini")},
-      {"image-http.svg", Image("http://localhost:9/x.png")},
+                                   RandomBytes(65536), false},
+      {"billion-laughs.svg", BillionLaughs(), true},
+      {"gzip-bomb.svgz", GzipBomb(1024), false},
+      {"gzip-truncated.svgz", GzipBytes(smallDrawing).substr(0, 20), false},
+      {"gzip-random.svgz", "\x1f\x8b" + RandomBytes(4096), false},
+      {"utf16-odd.svg", std::string("\xff\xfe<\0s\0v\0g\0>", 11), false},
+      {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
+      {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
+      {"image-http.svg", Image("http://localhost:9/x.png"), true},
       {"image-huge-png.svg",
-       Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1")},
+       Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
   };
 }

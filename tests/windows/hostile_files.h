@@ -5,6 +5,10 @@
 //
 // Each file is built in memory; the largest is a few megabytes. The names
 // carry the extension the file would have in a folder (.svg or .svgz).
+// `shown` says whether a bitmap is expected: true for files that are odd
+// but harmless once guarded (absurd sizes, entity references, images that
+// are not drawn, dashes past the budget), false for files that must be
+// refused or cannot parse.
 #pragma once
 
 #include <string>
@@ -13,9 +17,7 @@
 struct HostileFile {
   std::string name;
   std::string bytes;
+  bool shown;
 };
 
 std::vector<HostileFile> HostileFiles();
-
-// gzip-compresses bytes (a .svgz file).
-std::string GzipBytes(const std::string& bytes);
