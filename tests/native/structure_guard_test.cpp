@@ -106,8 +106,8 @@ TEST(StructureWithinLimits, RefusesHostileStructureAndKeepsRealDrawings) {
       {"257 nested groups in the root", Svg(Repeat("<g>", 256) + Repeat("</g>", 256)), false},
       {"8 nested viewports", Repeat("<svg>", 8) + Repeat("</svg>", 8), true},
       {"9 nested viewports", Repeat("<svg>", 9) + Repeat("</svg>", 9), false},
-      {"uses doubling 14 times (65,000)", DoublingUses(14), true},
-      {"uses doubling 15 times (131,000)", DoublingUses(15), false},
+      {"uses doubling 13 times (65,500)", DoublingUses(13), true},
+      {"uses doubling 14 times (131,000)", DoublingUses(14), false},
       {"a chain of 300 clip paths",
        [] {
          std::string body;
