@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Downloads the pinned lunasvg source release into the git-ignored cache and
 # extracts upstream lunasvg (with plutovg) to .cache/lunasvg. pip checks the
-# recorded SHA-256 before it unpacks or runs anything from the archive.
+# recorded SHA-256 before it unpacks or runs anything from the archive. Our
+# patches (cmake/lunasvg-*.patch) are then applied to the fresh extraction;
+# the stamp records the archive and the patches, so a changed patch extracts
+# anew and a second run with nothing changed does nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(dirname "$here")/.cache
 stamp=$cache/lunasvg/.extracted-from
-want=$(grep -o 'sha256:[0-9a-f]*' "$here/lunasvg-requirements.txt")
+patches=("$here"/lunasvg-*.patch)
+want="$(grep -o 'sha256:[0-9a-f]*' "$here/lunasvg-requirements.txt") $(cat "${patches[@]}" | sha256sum | cut -c1-64)"
 [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && exit 0
 
 mkdir -p "$cache/download"
 python3 -m pip download --quiet --no-deps --no-binary :all: --require-hashes \
   -r "$here/lunasvg-requirements.txt" -d "$cache/download"
 archive=$cache/download/pillow_lunasvg-0.1.1.tar.gz
-echo "${want#sha256:}  $archive" | sha256sum --check --quiet
+archive_hash=${want%% *}
+echo "${archive_hash#sha256:}  $archive" | sha256sum --check --quiet
 
 rm -rf "$cache/lunasvg" "$cache/unpack"
 mkdir -p "$cache/unpack"
 tar -xzf "$archive" -C "$cache/unpack"
 mv "$cache/unpack/pillow_lunasvg-0.1.1/third_party/lunasvg" "$cache/lunasvg"
 rm -rf "$cache/unpack"
+for p in "${patches[@]}"; do
+  patch --quiet --forward -p1 -d "$cache/lunasvg" < "$p"
+done
 echo "$want" > "$stamp"

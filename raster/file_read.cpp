@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "raster/long_path.h"
+
 namespace {
 
 struct FileHandle {
@@ -13,12 +15,20 @@ struct FileHandle {
   }
 };
 
+HANDLE OpenForReading(const wchar_t* path) {
+  try {
+    return CreateFileW(PathForOpening(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  } catch (const std::bad_alloc&) {
+    return INVALID_HANDLE_VALUE;
+  }
+}
+
 }  // namespace
 
 FileBytes ReadWholeFile(const wchar_t* path) {
   FileBytes bytes;
-  const FileHandle file{
-      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
+  const FileHandle file{OpenForReading(path)};
   if (file.handle == INVALID_HANDLE_VALUE) return bytes;
 
   const DWORD size = GetFileSize(file.handle, nullptr);

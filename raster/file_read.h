@@ -1,4 +1,5 @@
-// Reading a whole file into one buffer with one read.
+// Reading a whole file into one buffer with one read. Long absolute paths
+// are opened in their \\?\ form (long_path.h).
 #pragma once
 
 #include <cstddef>

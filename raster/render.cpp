@@ -3,6 +3,7 @@
 #include <lunasvg.h>
 
 #include "raster/composite.h"
+#include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
 
@@ -25,7 +26,7 @@ HBITMAP CreateBgrSection(int32_t width, int32_t height, void** pixels) {
 std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   FileBytes bytes = ReadWholeFile(path);
   if (!bytes.data) return nullptr;
-  return lunasvg::Document::loadFromData(bytes.data.get(), bytes.length);
+  return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster) {
@@ -62,7 +63,8 @@ void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight
   try {
     raster.bitmap = Render(path, boxWidth, boxHeight, raster);
   } catch (...) {
-    // Only the library can throw (allocation), and it does so before the
+    // Only allocation throws (the library's, or a layer it cannot allocate
+    // when memory is short, as in a 32-bit host), and always before the
     // section exists: there is nothing to release here.
   }
 }

@@ -1,7 +1,13 @@
-// The SVG raster pipeline: file -> lunasvg -> opaque 24-bit bitmap.
+// The SVG raster pipeline: file -> decode -> structure guard -> lunasvg ->
+// opaque 24-bit bitmap.
 //
 // Every call starts from the file on disk: it reads, parses, renders and
 // releases within the call and keeps no state, so it may run on any thread.
+// Files come from anywhere, so the bytes are decoded first (gzip .svgz,
+// byte-order marks, UTF-16; decode.h), drawings built to exhaust the library
+// are refused (structure_guard.h), only data: images are drawn, and every
+// call ends in bounded time on a 1 MB stack with a bitmap or none. Paths
+// longer than MAX_PATH are opened in their \\?\ form.
 // The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
 // padded to 4 bytes, composited onto white. It belongs to the caller.
 #pragma once

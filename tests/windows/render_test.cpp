@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "temp_folder.h"
@@ -36,6 +38,65 @@ void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rende
   }
 }
 
+// Text in UTF-16 with its byte-order mark (the text is ASCII).
+std::string Utf16(const std::string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+// A 2 x 2 opaque blue PNG.
+std::string BluePng() {
+  const auto chunk = [](const char* type, const std::string& data) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(data.size() >> shift);
+    const std::string body = type + data;
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(crc >> shift);
+    return out;
+  };
+  const std::string header("\0\0\0\2\0\0\0\2\x08\x02\0\0\0", 13);  // 2 x 2, 8-bit RGB
+  const std::string rows("\0\0\0\xFF\0\0\xFF\0\0\0\xFF\0\0\xFF", 14);
+  std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+  uLongf packedLength = static_cast<uLongf>(packed.size());
+  compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength,
+           reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
+  packed.resize(packedLength);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+         chunk("IEND", "");
+}
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
+    for (size_t k = 0; k < 4; ++k) {
+      out += i + k <= bytes.size() ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return out;
+}
+
+std::string Utf8(const std::wstring& path) {
+  std::string out;
+  for (wchar_t c : path) out += static_cast<char>(c);  // temp paths here are ASCII
+  return out;
+}
+
+// Red in the left half, the right half left to the caller.
+bool LeftRedRight(const Rendered& rendered, uint8_t blue, uint8_t green, uint8_t red) {
+  const uint8_t* left = rendered.Pixel(10, 20);
+  const uint8_t* right = rendered.Pixel(rendered.raster.width - 10, 20);
+  return left[0] == 0 && left[1] == 0 && left[2] == 255 && right[0] == blue &&
+         right[1] == green && right[2] == red;
+}
+
 class RenderFittedBitmapTest : public ::testing::Test {
  protected:
   TempFolder folder;
@@ -48,7 +109,8 @@ TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownLeaveItUntouched) {
   } cases[] = {
       {L"empty.svg", ""},
       {L"text.svg", "this is not a drawing"},
-      {L"compressed.svgz", Gzip(kHalfRed)},
+      {L"truncated.svgz", Gzip(kHalfRed).substr(0, 30)},
+      {L"bom-then-text.svg", "\xEF\xBB\xBFthis is not a drawing"},
       {L"zero-width.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/>"},
       {L"negative-height.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='-3'/>"},
   };
@@ -149,6 +211,83 @@ TEST_F(RenderFittedBitmapTest, PlainTextInSvgzFileIsShown) {
   ASSERT_NE(rendered.raster.bitmap, nullptr);
   EXPECT_EQ(rendered.raster.width, 50);
   EXPECT_EQ(rendered.raster.height, 25);
+}
+
+TEST_F(RenderFittedBitmapTest, CompressedAndEncodedFilesAreDecoded) {
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+  } cases[] = {
+      {L"compressed.svgz", Gzip(kHalfRed)},
+      {L"bom.svg", "\xEF\xBB\xBF" + std::string(kHalfRed)},
+      {L"utf16le.svg", Utf16(kHalfRed, false)},
+      {L"utf16be.svg", Utf16(kHalfRed, true)},
+      {L"compressed-utf16.svgz", Gzip(Utf16(kHalfRed, true))},
+  };
+  for (const auto& c : cases) {
+    Rendered rendered;
+    Render(folder.Write(c.name, c.bytes), 96, 96, rendered);
+    ASSERT_NE(rendered.raster.bitmap, nullptr) << c.name;
+    EXPECT_EQ(rendered.raster.width, 96) << c.name;
+    EXPECT_EQ(rendered.raster.height, 48) << c.name;
+    EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255)) << c.name;
+  }
+}
+
+TEST_F(RenderFittedBitmapTest, PathLongerThanMaxPathIsShown) {
+  // Created in the \\?\ form so that this also holds where MAX_PATH is
+  // enforced; the render is given the plain long path as the viewer gives it.
+  const std::wstring folderPath = folder.path() + L"\\" + std::wstring(150, L'd');
+  const std::wstring filePath = folderPath + L"\\" + std::wstring(150, L'f') + L".svg";
+  ASSERT_GT(filePath.size(), 300u);
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folderPath).c_str(), nullptr));
+  HANDLE file = CreateFileW((L"\\\\?\\" + filePath).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, kHalfRed, sizeof(kHalfRed) - 1, &written, nullptr);
+  CloseHandle(file);
+
+  for (const std::wstring& path : {filePath, L"\\\\?\\" + filePath}) {
+    Rendered rendered;
+    Render(path, 96, 96, rendered);
+    ASSERT_NE(rendered.raster.bitmap, nullptr) << path.size();
+    EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255));
+  }
+  DeleteFileW((L"\\\\?\\" + filePath).c_str());
+  RemoveDirectoryW((L"\\\\?\\" + folderPath).c_str());
+}
+
+TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
+  const std::string png = BluePng();
+  const std::wstring local = folder.Write(L"blue.png", png);
+  // The image covers the right half of the drawing.
+  const auto drawing = [](const std::string& href) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+           "<rect width='100' height='100' fill='#ff0000'/>"
+           "<image x='100' width='100' height='100' preserveAspectRatio='none' href='" +
+           href + "'/></svg>";
+  };
+  const struct {
+    const wchar_t* name;
+    std::string href;
+    bool drawn;
+  } cases[] = {
+      {L"embedded.svg", "data:image/png;base64," + Base64(png), true},
+      {L"local.svg", Utf8(local), false},
+      {L"unc.svg", "\\\\localhost\\share\\blue.png", false},
+      {L"file-url.svg", "file:///" + Utf8(local), false},
+  };
+  for (const auto& c : cases) {
+    Rendered rendered;
+    Render(folder.Write(c.name, drawing(c.href)), 96, 96, rendered);
+    ASSERT_NE(rendered.raster.bitmap, nullptr) << c.name;
+    if (c.drawn) {
+      EXPECT_TRUE(LeftRedRight(rendered, 255, 0, 0)) << c.name;
+    } else {
+      EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255)) << c.name;
+    }
+  }
 }
 
 TEST_F(RenderFittedBitmapTest, HugeBoxIsCappedAt8192) {

@@ -1,0 +1,171 @@
+#include "hostile_files.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+
+namespace {
+
+const std::string kOpen = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
+const std::string kClose = "</svg>";
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+  return kOpen + Repeat(open, depth) + "<rect width='10' height='10'/>" + Repeat(close, depth) +
+         kClose;
+}
+
+// Each level holds two copies of the level below: 2^levels rectangles.
+std::string DoublingUses(int levels) {
+  std::string body = "<defs><rect id='u0' width='1' height='1'/>";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string below = "#u" + std::to_string(i - 1);
+    body += "<g id='u" + std::to_string(i) + "'><use href='" + below + "'/><use href='" + below +
+            "' x='1'/></g>";
+  }
+  body += "</defs><use href='#u" + std::to_string(levels) + "'/>";
+  return kOpen + body + kClose;
+}
+
+// A chain of referenced elements, each pointing at the next one.
+std::string ReferenceChain(const std::string& element, const std::string& property, int length) {
+  std::string body = "<defs>";
+  for (int i = 0; i < length; ++i) {
+    body += "<" + element + " id='r" + std::to_string(i) + "'><rect width='50' height='50' " +
+            property + "='url(#r" + std::to_string(i + 1) + ")'/></" + element + ">";
+  }
+  body += "</defs><rect width='100' height='100' " + property + "='url(#r0)'/>";
+  return kOpen + body + kClose;
+}
+
+std::string BillionLaughs() {
+  std::string doctype = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY lol0 'lol'>";
+  for (int i = 1; i < 10; ++i) {
+    doctype += "<!ENTITY lol" + std::to_string(i) + " '" +
+               Repeat("&lol" + std::to_string(i - 1) + ";", 10) + "'>";
+  }
+  doctype += "]>";
+  return doctype + kOpen + "<text x='0' y='50'>&lol9;</text>" + kClose;
+}
+
+std::string RandomBytes(size_t count) {
+  std::string out(count, '\0');
+  uint32_t state = 0x2545F491u;
+  for (char& c : out) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = static_cast<char>(state);
+  }
+  return out;
+}
+
+std::string Deflate(z_stream& stream, const std::string& bytes, int flush) {
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, flush);
+  out.resize(out.size() - stream.avail_out);
+  return out;
+}
+
+void AppendLittleEndian32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A gzip member that unpacks to an SVG start tag followed by megabytes
+// megabytes of spaces, built from one compressed megabyte repeated (each
+// repeat is a byte-aligned, self-contained run after a full flush), so
+// making it costs one megabyte of compression, not a gigabyte.
+std::string GzipBomb(int megabytes) {
+  const std::string head = kOpen;
+  const std::string chunk(1 << 20, ' ');
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+  out += Deflate(stream, head, Z_FULL_FLUSH);
+  const std::string first = Deflate(stream, chunk, Z_FULL_FLUSH);
+  const std::string repeated = Deflate(stream, chunk, Z_FULL_FLUSH);
+  out += first;
+  for (int i = 1; i < megabytes; ++i) out += repeated;
+  out += Deflate(stream, std::string(), Z_FINISH);
+  deflateEnd(&stream);
+
+  const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()),
+                               static_cast<uInt>(chunk.size()));
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.data()), static_cast<uInt>(head.size()));
+  for (int i = 0; i < megabytes; ++i) crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk.size()));
+  AppendLittleEndian32(out, static_cast<uint32_t>(crc));
+  AppendLittleEndian32(out, static_cast<uint32_t>(head.size() + chunk.size() * megabytes));
+  return out;
+}
+
+std::string GzipBytes(const std::string& bytes) {
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out = Deflate(stream, bytes, Z_FINISH);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string Sized(const std::string& width, const std::string& height) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height +
+         "'><rect width='10' height='10'/></svg>";
+}
+
+std::string Image(const std::string& href) {
+  return std::string(kOpen) + "<rect width='50' height='50' fill='red'/><image width='100' height='100' href='" +
+         href + "'/>" + kClose;
+}
+
+}  // namespace
+
+std::vector<HostileFile> HostileFiles() {
+  const std::string smallDrawing = Nested("<g>", "</g>", 1);
+  return {
+      {"deep-g.svg", Nested("<g>", "</g>", 100000), false},
+      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), false},
+      {"deep-svg.svg", Nested("<svg>", "</svg>", 30), false},
+      {"deep-symbol-use.svg",
+       kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose, true},
+      {"use-doubling.svg", DoublingUses(29), false},
+      {"dash-tiny.svg", kOpen + std::string("<path d='M0 50L100000000 50' stroke='black' "
+                                            "stroke-dasharray='0.0001'/>") + kClose, true},
+      {"dash-many-entries.svg",
+       kOpen + std::string("<path d='M0 50H1000000' stroke='black' stroke-dasharray='") +
+           Repeat("0.01 ", 999) + "1000'/>" + kClose, true},
+      {"clip-path-chain.svg", ReferenceChain("clipPath", "clip-path", 20000), false},
+      {"mask-chain.svg", ReferenceChain("mask", "mask", 20000), false},
+      {"pattern-chain.svg", ReferenceChain("pattern", "fill", 20000), false},
+      {"size-huge.svg", Sized("1e30", "1e30"), true},
+      {"size-huge-viewbox.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e38 1e38'>"
+       "<circle r='3e37' cx='5e37' cy='5e37'/></svg>", true},
+      {"size-negative.svg", Sized("-100", "-100"), true},
+      {"size-text.svg", Sized("wide", "tall"), true},
+      {"size-nan.svg", Sized("nan", "inf"), true},
+      {"truncated.svg", smallDrawing.substr(0, smallDrawing.size() / 2), false},
+      {"truncated-tag.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect wid", false},
+      {"random.svg", RandomBytes(65536), false},
+      {"random-after-tag.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" +
+                                   RandomBytes(65536), false},
+      {"billion-laughs.svg", BillionLaughs(), true},
+      {"gzip-bomb.svgz", GzipBomb(1024), false},
+      {"gzip-truncated.svgz", GzipBytes(smallDrawing).substr(0, 20), false},
+      {"gzip-random.svgz", "\x1f\x8b" + RandomBytes(4096), false},
+      {"utf16-odd.svg", std::string("\xff\xfe<\0s\0v\0g\0>", 11), false},
+      {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
+      {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
+      {"image-http.svg", Image("http://localhost:9/x.png"), true},
+      {"image-huge-png.svg",
+       Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
+  };
+}

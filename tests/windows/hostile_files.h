@@ -1,0 +1,23 @@
+// Hostile input files for the raster pipeline, as name/bytes pairs, so that
+// the same set can be written to disk by any test program (the in-process
+// raster tests, the black-box thumbnail run through the plug-in exports) and
+// used natively as fuzzing seeds. Platform-free apart from zlib.
+//
+// Each file is built in memory; the largest is a few megabytes. The names
+// carry the extension the file would have in a folder (.svg or .svgz).
+// `shown` says whether a bitmap is expected: true for files that are odd
+// but harmless once guarded (absurd sizes, entity references, images that
+// are not drawn, dashes past the budget), false for files that must be
+// refused or cannot parse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HostileFile {
+  std::string name;
+  std::string bytes;
+  bool shown;
+};
+
+std::vector<HostileFile> HostileFiles();
