@@ -28,9 +28,14 @@ ViewerState* StateOf(HWND viewer) {
   return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(viewer, GWLP_USERDATA));
 }
 
-void SetPath(ViewerState* state, const wchar_t* path) {
-  // A null path would reach the CRT's invalid-parameter handler: treat it as empty.
-  wcsncpy_s(state->path, MAX_PATH, path != nullptr ? path : L"", _TRUNCATE);
+// Keeps the whole path: a path cut at 259 characters names another file.
+// False, with the old path kept, when there is no memory for the copy.
+bool SetPath(ViewerState* state, const wchar_t* path) {
+  wchar_t* copy = _wcsdup(path != nullptr ? path : L"");
+  if (copy == nullptr) return false;
+  std::free(state->path);
+  state->path = copy;
+  return true;
 }
 
 HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
@@ -46,14 +51,14 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
                           : CreateWindowExW(0, reinterpret_cast<LPCWSTR>(ULONG_PTR(atom)), L"",
                                             WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent,
                                             nullptr, PluginInstance(), nullptr);
-  if (viewer == nullptr) {
+  if (viewer == nullptr || !SetPath(state, path)) {
+    if (viewer != nullptr) DestroyWindow(viewer);
     std::free(state);
     return nullptr;
   }
   state->zoom = 1.0f;
   state->lastMouseX = width / 2;
   state->lastMouseY = height / 2;
-  SetPath(state, path);
   SetWindowLongPtrW(viewer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   RefreshRaster(state, viewer, true);
   SetFocus(viewer);
@@ -63,8 +68,7 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
 
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
-  if (state == nullptr) return kLoadError;
-  SetPath(state, path);
+  if (state == nullptr || !SetPath(state, path)) return kLoadError;
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;

@@ -23,7 +23,7 @@ struct ViewerState {
   int32_t dragStartMouseX, dragStartMouseY;
   int32_t dragStartScrollX, dragStartScrollY;
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
-  wchar_t path[MAX_PATH];
+  wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
 };
 
 // Posts the fit-to-window state (menu item 0xFFFB, check state in the low

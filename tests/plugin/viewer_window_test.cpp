@@ -1,7 +1,9 @@
 // Viewer windows through the exports: creation, what they show, the fit
 // notifications they post to the host, the host's fit command, loading the
 // next file, ANSI paths and closing.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 
@@ -159,13 +161,35 @@ TEST_F(ViewerWindowTest, AnsiPathsReachTheSameFiles) {
   ExpectShowsFittedBlue(viewer);
 }
 
-TEST_F(ViewerWindowTest, OverlongPathsAreCutNotOverrun) {
-  const std::wstring path = folder.path() + L"\\" + std::wstring(400, L'a') + L".svg";
-  HWND viewer = Open(path);
+// A file deeper than 259 characters opens by its whole path: cutting the path
+// would name another, usually missing, file.
+TEST_F(ViewerWindowTest, LongPathsAreKeptWhole) {
+  std::vector<std::wstring> folders;
+  std::wstring path = folder.path();
+  for (wchar_t letter : {L'a', L'b', L'c'}) {
+    path += L"\\" + std::wstring(100, letter);
+    folders.push_back(path);
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr));
+  }
+  const std::wstring file = path + L"\\blue.svg";
+  ASSERT_GT(file.size(), 300u);
+  HANDLE handle = CreateFileW((L"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(handle, kBlueDrawing, DWORD(strlen(kBlueDrawing)), &written, nullptr);
+  CloseHandle(handle);
+
+  HWND viewer = Open(file);
   ASSERT_NE(viewer, nullptr);
-  ExpectShowsUnavailable(viewer);
-  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, path.c_str(), 0), 1);
-  EXPECT_TRUE(IsWindow(viewer));
+  ExpectShowsFittedBlue(viewer);
+  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, file.c_str(), 0), 0);
+  ExpectShowsFittedBlue(viewer);
+
+  DeleteFileW((L"\\\\?\\" + file).c_str());
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
+  }
 }
 
 TEST_F(ViewerWindowTest, CloseWindowDestroysTheViewer) {

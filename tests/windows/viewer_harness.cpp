@@ -83,7 +83,7 @@ TestViewer::TestViewer(const std::wstring& path) {
   state->zoom = 1.0f;
   state->lastMouseX = client.right / 2;
   state->lastMouseY = client.bottom / 2;
-  wcsncpy(state->path, path.c_str(), MAX_PATH - 1);
+  state->path = _wcsdup(path.c_str());
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   RefreshRaster(state, window, true);
   NotifyFitState(window, true);
