@@ -20,7 +20,7 @@
 #include "raster/document_load.h"
 #include "raster/fit.h"
 #include "raster/structure_guard.h"
-#include "tests/windows/hostile_files.h"
+#include "tests/common/hostile_files.h"
 
 namespace {
 

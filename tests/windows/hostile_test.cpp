@@ -5,7 +5,7 @@
 // bitmap exactly when the file is harmless once guarded.
 #include <gtest/gtest.h>
 
-#include "hostile_files.h"
+#include "../common/hostile_files.h"
 #include "raster/render.h"
 #include "temp_folder.h"
 

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstring>
 
+#include "../common/encoded_text.h"
 #include "temp_folder.h"
 
 namespace {
@@ -39,14 +38,6 @@ void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rende
 }
 
 // Text in UTF-16 with its byte-order mark (the text is ASCII).
-std::string Utf16(const std::string& text, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : text) {
-    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-  }
-  return out;
-}
-
 // A 2 x 2 opaque blue PNG.
 std::string BluePng() {
   const auto chunk = [](const char* type, const std::string& data) {

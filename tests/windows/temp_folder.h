@@ -19,6 +19,3 @@ class TempFolder {
  private:
   std::wstring folder_;
 };
-
-// gzip-compresses bytes (a .svgz file).
-std::string Gzip(const std::string& bytes);

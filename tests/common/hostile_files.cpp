@@ -1,8 +1,8 @@
 #include "hostile_files.h"
 
-#include <zlib.h>
-
 #include <cstdint>
+
+#include "encoded_text.h"
 
 namespace {
 
@@ -66,17 +66,6 @@ std::string RandomBytes(size_t count) {
   return out;
 }
 
-std::string Deflate(z_stream& stream, const std::string& bytes, int flush) {
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, flush);
-  out.resize(out.size() - stream.avail_out);
-  return out;
-}
-
 void AppendLittleEndian32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -91,12 +80,12 @@ std::string GzipBomb(int megabytes) {
   z_stream stream = {};
   deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
   std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
-  out += Deflate(stream, head, Z_FULL_FLUSH);
-  const std::string first = Deflate(stream, chunk, Z_FULL_FLUSH);
-  const std::string repeated = Deflate(stream, chunk, Z_FULL_FLUSH);
+  out += DeflateStep(stream, head, Z_FULL_FLUSH);
+  const std::string first = DeflateStep(stream, chunk, Z_FULL_FLUSH);
+  const std::string repeated = DeflateStep(stream, chunk, Z_FULL_FLUSH);
   out += first;
   for (int i = 1; i < megabytes; ++i) out += repeated;
-  out += Deflate(stream, std::string(), Z_FINISH);
+  out += DeflateStep(stream, std::string(), Z_FINISH);
   deflateEnd(&stream);
 
   const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()),
@@ -105,14 +94,6 @@ std::string GzipBomb(int megabytes) {
   for (int i = 0; i < megabytes; ++i) crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk.size()));
   AppendLittleEndian32(out, static_cast<uint32_t>(crc));
   AppendLittleEndian32(out, static_cast<uint32_t>(head.size() + chunk.size() * megabytes));
-  return out;
-}
-
-std::string GzipBytes(const std::string& bytes) {
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out = Deflate(stream, bytes, Z_FINISH);
-  deflateEnd(&stream);
   return out;
 }
 
@@ -159,7 +140,7 @@ std::vector<HostileFile> HostileFiles() {
                                    RandomBytes(65536), false},
       {"billion-laughs.svg", BillionLaughs(), true},
       {"gzip-bomb.svgz", GzipBomb(1024), false},
-      {"gzip-truncated.svgz", GzipBytes(smallDrawing).substr(0, 20), false},
+      {"gzip-truncated.svgz", Gzip(smallDrawing).substr(0, 20), false},
       {"gzip-random.svgz", "\x1f\x8b" + RandomBytes(4096), false},
       {"utf16-odd.svg", std::string("\xff\xfe<\0s\0v\0g\0>", 11), false},
       {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
