@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "raster/utf8.h"
+
 namespace {
 
 bool StartsWith(const char* data, size_t length, const char* prefix, size_t prefixLength) {
@@ -40,24 +42,6 @@ bool Gunzip(const char* data, size_t length, std::string& out) {
   inflateEnd(&stream);
   out.resize(produced);
   return status == Z_STREAM_END;
-}
-
-void AppendUtf8(uint32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 // data points just past the byte-order mark.

@@ -13,10 +13,14 @@
 //   depth            the longest chain of elements: the library's recursion;
 //   viewportDepth    the most <svg>/<symbol> elements on one chain;
 //   expandedElements how many elements rendering visits once every reference
-//                    is followed and every <use> cloned (saturating).
-// A reference back into its own chain is a cycle the library breaks itself;
-// the scan does not follow it either. References made from style sheets
-// (<style>) are not seen by the scan.
+//                    is followed and every <use> cloned (saturating);
+//   styleMatches     style sheet selectors times elements: the library tries
+//                    every selector on every element.
+// References come from attributes (character references decoded as the
+// library decodes them) and from the rules of <style> sheets, attached to
+// every element a rule may match (raster/style_references.h). A reference
+// back into its own chain is a cycle the library breaks itself; the scan
+// does not follow it either.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +31,14 @@ struct StructureMeasure {
   uint32_t depth;
   uint32_t viewportDepth;
   uint64_t expandedElements;
+  uint64_t styleMatches;
 };
 
 struct StructureLimits {
   uint32_t depth;
   uint32_t viewportDepth;
   uint64_t expandedElements;
+  uint64_t styleMatches;
 };
 
 // See structure_guard.cpp for how each number was chosen.

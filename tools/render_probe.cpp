@@ -92,8 +92,9 @@ void Measure(const char* path) {
     return;
   }
   const StructureMeasure measure = MeasureStructure(text);
-  printf("%s\t%u\t%u\t%llu\n", path, measure.depth, measure.viewportDepth,
-         static_cast<unsigned long long>(measure.expandedElements));
+  printf("%s\t%u\t%u\t%llu\t%llu\n", path, measure.depth, measure.viewportDepth,
+         static_cast<unsigned long long>(measure.expandedElements),
+         static_cast<unsigned long long>(measure.styleMatches));
 }
 
 }  // namespace

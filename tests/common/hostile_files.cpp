@@ -44,6 +44,20 @@ std::string ReferenceChain(const std::string& element, const std::string& proper
   return kOpen + body + kClose;
 }
 
+// The same chain made by a style sheet: one rule per link, by id.
+std::string StyleSheetChain(const std::string& element, const std::string& property, int length) {
+  std::string sheet = "<style>";
+  std::string body = "<defs>";
+  for (int i = 0; i < length; ++i) {
+    const std::string n = std::to_string(i);
+    sheet += "#e" + n + "{" + property + ":url(#r" + std::to_string(i + 1) + ")}";
+    body += "<" + element + " id='r" + n + "'><rect id='e" + n + "' width='50' height='50'/></" +
+            element + ">";
+  }
+  body += "</defs><rect width='100' height='100' " + property + "='url(#r0)'/>";
+  return kOpen + sheet + "</style>" + body + kClose;
+}
+
 std::string BillionLaughs() {
   std::string doctype = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY lol0 'lol'>";
   for (int i = 1; i < 10; ++i) {
@@ -126,6 +140,24 @@ std::vector<HostileFile> HostileFiles() {
       {"clip-path-chain.svg", ReferenceChain("clipPath", "clip-path", 20000), false},
       {"mask-chain.svg", ReferenceChain("mask", "mask", 20000), false},
       {"pattern-chain.svg", ReferenceChain("pattern", "fill", 20000), false},
+      {"clip-path-chain-style-sheet.svg", StyleSheetChain("clipPath", "clip-path", 20000), false},
+      {"mask-chain-character-references.svg",
+       [] {
+         std::string chain = ReferenceChain("mask", "mask", 20000);
+         for (size_t at = chain.find("url(#"); at != std::string::npos; at = chain.find("url(#", at)) {
+           chain.replace(at, 5, "url(&#35;");
+         }
+         return chain;
+       }(),
+       false},
+      {"style-rules-times-elements.svg",
+       kOpen + "<style>" + Repeat("#e{fill:red}", 20000) + "</style>" +
+           Repeat("<rect width='5' height='5'/>", 40000) + kClose,
+       false},
+      {"style-comment-open.svg", kOpen + std::string("<style>a/*</style><rect width='5' height='5'/>") +
+                                     kClose, true},
+      {"style-attribute-comment-open.svg",
+       kOpen + std::string("<rect width='5' height='5' style='a/*'/>") + kClose, true},
       {"size-huge.svg", Sized("1e30", "1e30"), true},
       {"size-huge-viewbox.svg",
        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e38 1e38'>"
