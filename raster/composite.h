@@ -5,9 +5,10 @@
 // (A * C + 255 * (255 - A)) / 255, truncated. The padding bytes at the end of
 // each destination row are never written.
 //
-// CompositeOntoWhiteScalar is the definition, one pixel at a time.
-// CompositeOntoWhite gives exactly the same bytes for every input, four pixels
-// per SSE2 step (both targets have SSE2), with the scalar form for row tails.
+// CompositeOntoWhiteScalar is the definition, one pixel at a time. The vector
+// forms give exactly the same bytes for every input: SSE2, which both targets
+// assume (the 32-bit one is built with -msse2), and SSSE3, chosen at run time
+// where the processor has it.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,17 @@ constexpr size_t BgrRowStride(int32_t width) {
   return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }
 
+// The fastest form this processor runs.
 void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
                         uint8_t* bgr, size_t bgrStride);
 
 void CompositeOntoWhiteScalar(const uint8_t* rgba, size_t rgbaStride, int32_t width,
                               int32_t height, uint8_t* bgr, size_t bgrStride);
+
+void CompositeOntoWhiteSse2(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
+                            uint8_t* bgr, size_t bgrStride);
+
+// Only where HasSsse3(); large images are written with streaming stores.
+bool HasSsse3();
+void CompositeOntoWhiteSsse3(const uint8_t* rgba, size_t rgbaStride, int32_t width,
+                             int32_t height, uint8_t* bgr, size_t bgrStride);

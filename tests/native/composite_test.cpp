@@ -14,10 +14,14 @@ struct Implementation {
   CompositeFunction composite;
 };
 
-const Implementation kImplementations[] = {
-    {"scalar", CompositeOntoWhiteScalar},
-    {"sse2", CompositeOntoWhite},
-};
+// The scalar definition first, then every vector form this processor runs.
+std::vector<Implementation> Implementations() {
+  std::vector<Implementation> all = {{"scalar", CompositeOntoWhiteScalar},
+                                     {"sse2", CompositeOntoWhiteSse2},
+                                     {"dispatched", CompositeOntoWhite}};
+  if (HasSsse3()) all.push_back({"ssse3", CompositeOntoWhiteSsse3});
+  return all;
+}
 
 TEST(DivideBy255, ExactForEveryNumerator) {
   for (uint32_t value = 0; value <= 65025; ++value) {
@@ -46,17 +50,19 @@ TEST(CompositeOntoWhite, SinglePixels) {
       {255, 0, 0, 128, 127, 127, 255},        // half-transparent red
       {200, 100, 50, 1, 254, 254, 254},       // (1*200 + 255*254) / 255 = 254.78, truncated
   };
-  for (const Implementation& implementation : kImplementations) {
+  for (const Implementation& implementation : Implementations()) {
     for (const Pixel& p : cases) {
-      // Five copies, so that the vector steps see the pixel as well as the tail.
-      uint8_t rgba[5 * 4];
-      for (int i = 0; i < 5; ++i) {
+      // Forty copies, so that every vector step sees the pixel, wherever the
+      // row starts, as well as the tail.
+      constexpr int kCount = 40;
+      uint8_t rgba[kCount * 4];
+      for (int i = 0; i < kCount; ++i) {
         rgba[i * 4 + 0] = p.r, rgba[i * 4 + 1] = p.g, rgba[i * 4 + 2] = p.b, rgba[i * 4 + 3] = p.a;
       }
-      uint8_t bgr[16];
+      uint8_t bgr[kCount * 3 + 1];
       std::fill(std::begin(bgr), std::end(bgr), 0xAA);
-      implementation.composite(rgba, sizeof rgba, 5, 1, bgr, sizeof bgr);
-      for (int i = 0; i < 5; ++i) {
+      implementation.composite(rgba, sizeof rgba, kCount, 1, bgr, kCount * 3);
+      for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(testing::Message() << implementation.name << " pixel " << i << " of "
                                         << int(p.r) << "," << int(p.g) << "," << int(p.b) << ","
                                         << int(p.a));
@@ -64,7 +70,7 @@ TEST(CompositeOntoWhite, SinglePixels) {
         EXPECT_EQ(bgr[i * 3 + 1], p.green);
         EXPECT_EQ(bgr[i * 3 + 2], p.red);
       }
-      EXPECT_EQ(bgr[15], 0xAA) << implementation.name << ": padding byte written";
+      EXPECT_EQ(bgr[kCount * 3], 0xAA) << implementation.name << ": written past the row";
     }
   }
 }
@@ -117,7 +123,7 @@ void ExpectFormulaAndPadding(const Images& images) {
 TEST(CompositeOntoWhite, EveryAlphaWithEveryColourValue) {
   // Row a holds alpha a with colour values 0 ... 255 in each channel, rotated
   // between channels so that each channel meets every value.
-  for (const Implementation& implementation : kImplementations) {
+  for (const Implementation& implementation : Implementations()) {
     SCOPED_TRACE(implementation.name);
     Images images = MakeImages(256, 256, 0);
     for (int32_t a = 0; a < 256; ++a) {
@@ -134,7 +140,7 @@ TEST(CompositeOntoWhite, EveryAlphaWithEveryColourValue) {
 
 TEST(CompositeOntoWhite, RandomImagesOfOddAndEvenWidths) {
   std::mt19937 random(20261216);
-  for (const Implementation& implementation : kImplementations) {
+  for (const Implementation& implementation : Implementations()) {
     for (int32_t width = 1; width <= 67; ++width) {
       for (size_t extraSourceBytes : {size_t{0}, size_t{4}, size_t{8}, size_t{60}}) {
         SCOPED_TRACE(testing::Message() << implementation.name << " width " << width
@@ -148,25 +154,36 @@ TEST(CompositeOntoWhite, RandomImagesOfOddAndEvenWidths) {
   }
 }
 
-TEST(CompositeOntoWhite, VectorFormMatchesScalarFormByteForByte) {
+TEST(CompositeOntoWhite, VectorFormsMatchScalarFormByteForByte) {
   // Whole destination buffers compared, padding and trailing bytes included;
   // alpha drawn from the values that matter most (0, 1, 254, 255) half of the
-  // time, as drawings have large transparent and opaque areas.
+  // time, as drawings have large transparent and opaque areas. Rows start at
+  // every offset modulo 16; 2048 x 1366 is large enough to be streamed.
   std::mt19937 random(4711);
   const uint8_t edgeAlphas[] = {0, 1, 127, 128, 254, 255};
-  for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 255, 1001}) {
-    SCOPED_TRACE(testing::Message() << "width " << width);
-    Images scalar = MakeImages(width, 5, 12);
+  const std::vector<Implementation> implementations = Implementations();
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{1, 5},  {2, 5},  {3, 5},  {4, 5},  {5, 5},   {7, 5},    {8, 5},    {9, 5},
+               {15, 5}, {16, 5}, {17, 5}, {31, 5}, {33, 5},  {47, 16},  {48, 16},  {64, 5},
+               {255, 5}, {1001, 16}, {2048, 1366}};
+  for (const auto& size : sizes) {
+    Images scalar = MakeImages(size.width, size.height, 12);
     for (size_t i = 0; i < scalar.source.size(); ++i) {
       const bool alphaByte = i % scalar.sourceStride % 4 == 3;
       scalar.source[i] = static_cast<uint8_t>(alphaByte && random() % 2
                                                   ? edgeAlphas[random() % sizeof edgeAlphas]
                                                   : random());
     }
-    Images vector = scalar;
-    Composite(kImplementations[0], scalar);
-    Composite(kImplementations[1], vector);
-    ASSERT_EQ(scalar.destination, vector.destination);
+    Composite(implementations[0], scalar);
+    for (size_t i = 1; i < implementations.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << implementations[i].name << " " << size.width << " x "
+                                      << size.height);
+      Images vector = scalar;
+      vector.destination.assign(vector.destination.size(), kUntouched);
+      Composite(implementations[i], vector);
+      ASSERT_EQ(scalar.destination, vector.destination);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Compositing speed against the memory system: packing straight RGBA onto
-// white into padded BGR rows, scalar and SSE2, next to a plain memcpy of the
-// same number of output bytes, all in one process so that the ratios hold
-// whatever else the machine is doing. Buffers are allocated and touched once
+// white into padded BGR rows, scalar, SSE2 and the form the plug-in runs,
+// next to a plain memcpy of the same number of output bytes, all in one
+// process so that the ratios hold whatever else the machine is doing. Buffers are allocated and touched once
 // before any timing; the source is random, so neither form can profit from
 // uniform areas.
 //
@@ -74,7 +74,9 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Memcpy)->Apply(Sizes);
 BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhiteScalar)->Name("CompositeScalar")->Apply(Sizes);
-BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhite)->Name("CompositeSse2")->Apply(Sizes);
+BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhiteSse2)->Name("CompositeSse2")->Apply(Sizes);
+// What the plug-in runs: SSSE3 where the processor has it, else SSE2.
+BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhite)->Name("CompositeDispatched")->Apply(Sizes);
 
 }  // namespace
 

@@ -97,7 +97,7 @@ def composite_section(runs, cpu, lines):
     for (w, h) in sorted({(w, h) for (_, w, h) in runs}, reverse=True):
         base = median(runs[("Memcpy", w, h)])
         cpu_base = median(cpu[("Memcpy", w, h)])
-        for name in ("Memcpy", "CompositeScalar", "CompositeSse2"):
+        for name in ("Memcpy", "CompositeScalar", "CompositeSse2", "CompositeDispatched"):
             values = runs.get((name, w, h))
             if not values:
                 continue
@@ -158,17 +158,17 @@ def chart(runs, rows, png):
 
     fig, axes = plt.subplots(1, 3, figsize=(15, 4.5))
     sizes = sorted({(w, h) for (_, w, h) in runs}, reverse=True)
-    names = ["Memcpy", "CompositeScalar", "CompositeSse2"]
+    names = ["Memcpy", "CompositeScalar", "CompositeSse2", "CompositeDispatched"]
     for i, (w, h) in enumerate(sizes):
         base = median(runs[("Memcpy", w, h)])
         meds = [median(runs[(n, w, h)]) / base for n in names]
         p90s = [percentile(runs[(n, w, h)], 0.9) / base for n in names]
-        xs = [j + i * 0.4 for j in range(len(names))]
-        axes[0].bar(xs, meds, 0.38, label=f"{w}x{h}")
+        xs = [j + i * 0.27 for j in range(len(names))]
+        axes[0].bar(xs, meds, 0.25, label=f"{w}x{h}")
         axes[0].errorbar(xs, meds, yerr=[[0] * len(names), [p - m for p, m in zip(p90s, meds)]],
                          fmt="none", ecolor="black", capsize=3)
     axes[0].axhline(COMPOSITE_GOAL, color="red", linestyle="--", label="goal")
-    axes[0].set_xticks([j + 0.2 for j in range(len(names))], ["memcpy", "scalar", "SSE2"])
+    axes[0].set_xticks([j + 0.27 for j in range(len(names))], ["memcpy", "scalar", "SSE2", "plug-in"])
     axes[0].set_yscale("log")
     axes[0].set_ylabel("time / memcpy (median, p90 whisker)")
     axes[0].set_title("Compositing")
@@ -202,7 +202,7 @@ def main(composite_json, samples_tsv, markdown, png):
              f"{context.get('date', '')}. Ratios compare figures measured in the same process.", ""]
     body = []
     composite = composite_section(runs, cpu, body)
-    pixel_ms = median(runs[("CompositeSse2", 8192, 8192)]) / (8192 * 8192) if runs else 0
+    pixel_ms = median(runs[("CompositeDispatched", 8192, 8192)]) / (8192 * 8192) if runs else 0
     thumb, thumb_extra = overhead_section(
         "Thumbnails (64-bit DLL under wine64)", rows, "thumbnail", body,
         ["Every `.svg` of the corpus that lunasvg renders: `ListGetPreviewBitmapW` at 256 x 256 "
@@ -219,22 +219,25 @@ def main(composite_json, samples_tsv, markdown, png):
 
     goals = ["## Goals", "", "| goal | measured | verdict |", "|---|---|---|"]
     notes = []
-    big = composite.get(("CompositeSse2", 8192, 8192))
+    big = composite.get(("CompositeDispatched", 8192, 8192))
     if big is not None:
         goals.append(f"| compositing 8192x8192 <= {COMPOSITE_GOAL}x memcpy | {big:.2f}x | {verdict(big <= COMPOSITE_GOAL)} |")
         if big > COMPOSITE_GOAL:
             scalar = composite.get(("CompositeScalar", 8192, 8192), float("nan"))
-            cached_ns = median(runs[("CompositeSse2", 256, 256)]) / (256 * 256) * 1e6
-            big_ns = median(runs[("CompositeSse2", 8192, 8192)]) / (8192 * 8192) * 1e6
+            sse2 = composite.get(("CompositeSse2", 8192, 8192), float("nan"))
+            cached_ns = median(runs[("CompositeDispatched", 256, 256)]) / (256 * 256) * 1e6
+            compute_ms = cached_ns * 8192 * 8192 / 1e6
+            copy_ms = median(runs[("Memcpy", 8192, 8192)])
             notes.append(
-                f"- Compositing: the SSE2 form is {scalar / big:.1f}x faster than the scalar one but "
-                f"still {big:.2f}x a memcpy. With SSE2 only, each group of four pixels needs about "
-                "thirty instructions (two 16-bit multiplies and an exact divide per channel pair, "
-                "then shifts to pack 4-byte pixels into 3-byte ones, which SSE2 cannot shuffle), so "
-                f"the loop is bound by instructions, not by memory: {cached_ns:.2f} ns per pixel "
-                f"with a 256x256 image that stays in the cache, {big_ns:.2f} ns at 8192x8192, while "
-                "memcpy moves 16 bytes per instruction at the memory bandwidth. Closing the gap needs byte shuffles (SSSE3) "
-                "or wider vectors, which the deliverables do not assume.")
+                f"- Compositing: the form the plug-in runs (SSSE3 where the processor has it, "
+                f"with streaming stores for large images) is {scalar / big:.1f}x faster than the "
+                f"scalar one and {sse2 / big:.2f}x faster than SSE2, but {big:.2f}x a memcpy. It "
+                "reads 4 bytes and writes 3 for every 3 that memcpy reads and writes, so even at "
+                "full memory speed it would take 7/6 of the copy's time; and its instructions "
+                f"alone, measured on a 256x256 image that stays in the cache ({cached_ns:.2f} ns "
+                f"per pixel), come to {compute_ms:.0f} ms for 8192x8192 against {copy_ms:.0f} ms "
+                "for the copy, and overlap with the memory traffic only in part. Two 16-bit "
+                "multiplies and an exact divide per channel pair are the floor of the exact formula.")
     platform_ms = [v for p, _, _, _, v, _, _ in rows if p == "platform"]
     zoom_pixels = [w * h for p, _, side, _, _, w, h in rows if p == "zoom" and side == "ours"]
     load = context.get("load_avg", [0])[0]
@@ -255,12 +258,12 @@ def main(composite_json, samples_tsv, markdown, png):
                      "calls is a request to the wineserver process, which on this shared machine "
                      f"(load average {load:.1f} on {context.get('num_cpus', '?')} CPUs) first has to "
                      "wait for a core. Compositing 256x256 pixels costs "
-                     f"{pixel_ms * 256 * 256:.3f} ms at the measured SSE2 rate. The corpus is "
+                     f"{pixel_ms * 256 * 256:.3f} ms at the measured rate. The corpus is "
                      "mostly small test drawings that lunasvg renders in well under a millisecond, "
                      "so a fixed cost per file that is independent of our code dominates the ratio.")
         elif label == "zoom step" and zoom_pixels:
             note += (f"Compositing the median step ({median(zoom_pixels) / 1e6:.1f} Mpixels) costs about "
-                     f"{pixel_ms * median(zoom_pixels):.1f} ms at the measured SSE2 rate; the rest is the "
+                     f"{pixel_ms * median(zoom_pixels):.1f} ms at the measured rate; the rest is the "
                      "paint of the new raster into the 1920x1080 window (copied through Wine's X11 "
                      "driver to the X server), lunasvg's conversion to straight RGBA, and the file "
                      "and DIB-section calls through the wineserver.")
