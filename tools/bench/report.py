@@ -255,9 +255,9 @@ def main(composite_json, samples_tsv, markdown, png):
                      f"{median(platform_ms):.3f} ms (median, p90 {percentile(platform_ms, 0.9):.3f} ms), "
                      f"against {median([t for *_, t in per_file_ratios(rows, 'thumbnail')[2]]):.3f} ms "
                      "for lunasvg's parse and render of the median file: under Wine each of these "
-                     "calls is a request to the wineserver process, which on this shared machine "
-                     f"(load average {load:.1f} on {context.get('num_cpus', '?')} CPUs) first has to "
-                     "wait for a core. Compositing 256x256 pixels costs "
+                     "calls is a round trip to the wineserver process (load average "
+                     f"{load:.1f} on {context.get('num_cpus', '?')} CPUs during the run), where "
+                     "Windows serves most of them inside the calling process. Compositing 256x256 pixels costs "
                      f"{pixel_ms * 256 * 256:.3f} ms at the measured rate. The corpus is "
                      "mostly small test drawings that lunasvg renders in well under a millisecond, "
                      "so a fixed cost per file that is independent of our code dominates the ratio.")
