@@ -27,4 +27,13 @@ sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
 } | sed 's/$/\r/' >"$package/readme.txt"
 rm -f dist/dorpane-*.zip
 (cd "$package" && zip -q -X "../../dist/dorpane-$version.zip" dorpane.wlx dorpane.wlx64 pluginst.inf readme.txt)
+
+# The README's screenshot: our own drawing shown by the built 64-bit plug-in
+# in our host program. The picture is the same byte for byte from run to run,
+# so git shows the file as changed only when what the viewer draws changes.
+# (The test command skips it: it needs the Wine prefix that the tests are
+# still creating in the background.)
+if [ "${dorpane_screenshot:-1}" = 1 ]; then
+  tools/look.sh --shot docs/screenshot.png --size 640x400 docs/screenshot.svg >/dev/null
+fi
 echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx dist/dorpane-$version.zip"
