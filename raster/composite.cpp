@@ -1,4 +1,4 @@
-// Both forms of compositing onto white; see composite.h for the formula.
+// The forms of compositing onto white; see composite.h for the formula.
 //
 // The SSE2 step rewrites each channel as v = 65025 - A * (255 - C), which
 // fits an unsigned 16-bit lane, and divides by 255 exactly as
