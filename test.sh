@@ -7,6 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 cmake/setup.sh || exit 1
 dorpane_wine_background=1 source cmake/wine-env.sh
+trap dorpane_stop_display EXIT
 dorpane_screenshot=0 ./build.sh >/dev/null || exit 1
 for preset in native win64 win32; do
   cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" || exit 1

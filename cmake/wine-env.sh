@@ -8,15 +8,24 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
+# Xvfb picks a free display number itself (-displayfd), stale lock files of
+# servers that died included, and reports it once it accepts connections.
+# dorpane_stop_display ends it; scripts that finish call it.
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    export DISPLAY=":$n"
-    break
-  done
+  dorpane_display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dorpane_display_file" >/dev/null 2>&1 &
+  dorpane_xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$dorpane_display_file" ] && break; sleep 0.1; done
+  if [ -s "$dorpane_display_file" ]; then
+    export DISPLAY=":$(tr -d '[:space:]' <"$dorpane_display_file")"
+  else
+    echo "wine-env.sh: Xvfb did not start; Windows programs need a display" >&2
+  fi
+  rm -f "$dorpane_display_file"
 fi
+dorpane_stop_display() {
+  [ -z "${dorpane_xvfb_pid:-}" ] || kill "$dorpane_xvfb_pid" 2>/dev/null || true
+}
 
 # Creating a prefix runs a 32-bit installer under qemu: minutes. With
 # dorpane_wine_background=1 it runs in the background and dorpane_wine_ready

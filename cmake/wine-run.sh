@@ -14,11 +14,21 @@ log=$(mktemp)
 "$loader" "$@" >"$log" 2>&1
 status=$?
 cat "$log"
-# The 32-bit loader runs under qemu. Such a process sometimes dies on its way
-# out after all its tests have run and reported; judge it by its report then.
-if [ "$bits" = 32 ] && [ "$status" != 0 ] && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
-  echo "note: exit status $status after every test passed (32-bit process died at exit)"
-  status=0
+# A test program passes only with gtest's closing report of no failures. A
+# process cut short (the Wine client losing its server, say) may still exit
+# with 0. The 32-bit loader runs under qemu, and such a process sometimes
+# dies on its way out after all its tests have run and reported; its report
+# judges it then.
+if grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
+  if [ "$bits" = 32 ] && [ "$status" != 0 ]; then
+    echo "note: exit status $status after every test passed (32-bit process died at exit)"
+    status=0
+  fi
+elif [ "$status" = 0 ]; then
+  echo "note: exit status 0 without gtest's report that every test passed: counted as failed"
+  status=1
 fi
 rm -f "$log"
+# A display this script started for itself goes with it.
+declare -F dorpane_stop_display >/dev/null && dorpane_stop_display
 exit "$status"

@@ -27,4 +27,7 @@ for arg in "$@"; do
     args+=("Z:$(realpath -m "$arg")")
   fi
 done
-exec /usr/lib/wine/wine64 "$host" --plugin "Z:$plugin" "${args[@]}"
+status=0
+/usr/lib/wine/wine64 "$host" --plugin "Z:$plugin" "${args[@]}" || status=$?
+dorpane_stop_display
+exit "$status"

@@ -29,6 +29,7 @@ set +e
 # shellcheck source=/dev/null
 source cmake/wine-env.sh
 set -e
+trap dorpane_stop_display EXIT
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 bench=build/win64/tools/bench/plugin_bench.exe
 dll=$(windows_path build/win64/plugin/dorpane.wlx64)
