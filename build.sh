@@ -33,7 +33,13 @@ rm -f dist/dorpane-*.zip
 # so git shows the file as changed only when what the viewer draws changes.
 # (The test command skips it: it needs the Wine prefix that the tests are
 # still creating in the background.)
+# Wine's own messages go to a log, shown only if the screenshot fails.
 if [ "${dorpane_screenshot:-1}" = 1 ]; then
-  tools/look.sh --shot docs/screenshot.png --size 640x400 docs/screenshot.svg >/dev/null
+  mkdir -p build/logs
+  if ! tools/look.sh --shot docs/screenshot.png --size 640x400 docs/screenshot.svg \
+      >build/logs/screenshot.log 2>&1; then
+    cat build/logs/screenshot.log >&2
+    exit 1
+  fi
 fi
 echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx dist/dorpane-$version.zip"
