@@ -199,3 +199,33 @@ void CompositeOntoWhiteScalar(const uint8_t* rgba, size_t rgbaStride, int32_t wi
     CompositeRowScalar(rgba, width, bgr);
   }
 }
+
+namespace {
+
+uint8_t BackdropGrey(const Backdrop& backdrop, int32_t x, int32_t y) {
+  if (backdrop.square <= 0) return backdrop.light;
+  return ((x / backdrop.square + y / backdrop.square) % 2 == 0) ? backdrop.light : backdrop.dark;
+}
+
+}  // namespace
+
+void CompositePremultiplied(const uint8_t* premultiplied, size_t stride, int32_t width,
+                            int32_t height, uint8_t* bgr, size_t bgrStride,
+                            const Backdrop& backdrop) {
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* source = premultiplied + stride * static_cast<size_t>(y);
+    uint8_t* target = bgr + bgrStride * static_cast<size_t>(y);
+    for (int32_t x = 0; x < width; ++x, source += 4, target += 3) {
+      const uint32_t alpha = source[3];
+      const uint32_t share = BackdropGrey(backdrop, x, y) * (255 - alpha);
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        // The library's un-premultiply: 0 where A is 0, P * 255 / A below
+        // 255, stored in a byte.
+        const uint32_t value = source[channel];
+        const uint32_t straight =
+            alpha == 0 ? 0 : alpha == 255 ? value : static_cast<uint8_t>(value * 255 / alpha);
+        target[channel] = static_cast<uint8_t>(DivideBy255(alpha * straight + share));
+      }
+    }
+  }
+}

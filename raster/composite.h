@@ -23,6 +23,27 @@ constexpr size_t BgrRowStride(int32_t width) {
   return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }
 
+// What the drawing is composited onto. Grey levels only. square == 0:
+// solid `light`. square > 0: a checkerboard of square x square pixels,
+// counted from the raster's top-left pixel; the square at (0,0) is
+// `light`, its neighbours `dark`.
+struct Backdrop {
+  uint8_t light;
+  uint8_t dark;
+  int32_t square;
+};
+constexpr Backdrop kWhiteBackdrop = {255, 255, 0};
+
+// One exact pass from the library's premultiplied pixels (bytes B, G, R, A
+// of its ARGB words) to padded BGR rows: for each pixel and channel,
+// exactly (A * C + g * (255 - A)) / 255 truncated, where C is the straight
+// value the library's own un-premultiply gives (P * 255 / A, truncated) and
+// g the backdrop's grey at that pixel. Onto white this is byte-identical to
+// un-premultiplying and CompositeOntoWhite.
+void CompositePremultiplied(const uint8_t* premultiplied, size_t stride, int32_t width,
+                            int32_t height, uint8_t* bgr, size_t bgrStride,
+                            const Backdrop& backdrop);
+
 // The fastest form this processor runs.
 void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
                         uint8_t* bgr, size_t bgrStride);

@@ -29,7 +29,23 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
-HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster) {
+// Onto white, the library's un-premultiply and the vector compositing; onto
+// anything else, the one exact pass from premultiplied pixels.
+void Composite(lunasvg::Bitmap& rendered, uint8_t* bgr, const Backdrop& backdrop) {
+  const size_t stride = static_cast<size_t>(rendered.stride());
+  const int32_t width = rendered.width();
+  const int32_t height = rendered.height();
+  if (backdrop.light == 255 && backdrop.dark == 255) {
+    rendered.convertToRGBA();
+    CompositeOntoWhite(rendered.data(), stride, width, height, bgr, BgrRowStride(width));
+  } else {
+    CompositePremultiplied(rendered.data(), stride, width, height, bgr, BgrRowStride(width),
+                           backdrop);
+  }
+}
+
+HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
+               const Backdrop& backdrop) {
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
   if (!document) return nullptr;
   const float documentWidth = document->width();
@@ -41,27 +57,23 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
 
-  lunasvg::Bitmap straight = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap rendered = document->renderToBitmap(fitted.width, fitted.height);
   document.reset();
-  if (straight.isNull()) return nullptr;
-  straight.convertToRGBA();
+  if (rendered.isNull()) return nullptr;
 
   void* pixels = nullptr;
   HBITMAP section = CreateBgrSection(fitted.width, fitted.height, &pixels);
-  if (section && pixels) {
-    CompositeOntoWhite(straight.data(), static_cast<size_t>(straight.stride()), fitted.width,
-                       fitted.height, static_cast<uint8_t*>(pixels), BgrRowStride(fitted.width));
-  }
+  if (section && pixels) Composite(rendered, static_cast<uint8_t*>(pixels), backdrop);
   return section;
 }
 
 }  // namespace
 
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
-                        FittedRaster& raster) {
+                        FittedRaster& raster, const Backdrop& backdrop) {
   raster.bitmap = nullptr;
   try {
-    raster.bitmap = Render(path, boxWidth, boxHeight, raster);
+    raster.bitmap = Render(path, boxWidth, boxHeight, raster, backdrop);
   } catch (...) {
     // Only allocation throws (the library's, or a layer it cannot allocate
     // when memory is short, as in a 32-bit host), and always before the

@@ -187,4 +187,72 @@ TEST(CompositeOntoWhite, VectorFormsMatchScalarFormByteForByte) {
   }
 }
 
+// The library's un-premultiply of one ARGB word's bytes (B, G, R, A).
+std::vector<uint8_t> Unpremultiplied(const std::vector<uint8_t>& premultiplied) {
+  std::vector<uint8_t> straight(premultiplied.size());
+  for (size_t i = 0; i < premultiplied.size(); i += 4) {
+    const uint32_t alpha = premultiplied[i + 3];
+    for (size_t c = 0; c < 3; ++c) {
+      const uint32_t value = premultiplied[i + c];
+      // R, G, B, A order for CompositeOntoWhite.
+      straight[i + 2 - c] = static_cast<uint8_t>(
+          alpha == 0 ? 0 : alpha == 255 ? value : value * 255 / alpha);
+    }
+    straight[i + 3] = static_cast<uint8_t>(alpha);
+  }
+  return straight;
+}
+
+// Every alpha with every premultiplied value up to it: onto white, the one
+// pass gives the bytes of un-premultiplying and compositing onto white.
+TEST(CompositePremultiplied, OntoWhiteMatchesUnpremultiplyThenWhite) {
+  std::vector<uint8_t> premultiplied;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (uint32_t value = 0; value <= alpha; ++value) {
+      premultiplied.insert(premultiplied.end(),
+                           {uint8_t(value), uint8_t(alpha - value), uint8_t(value / 2), uint8_t(alpha)});
+    }
+  }
+  const int32_t width = int32_t(premultiplied.size() / 4);
+  std::vector<uint8_t> want(BgrRowStride(width)), got(BgrRowStride(width));
+  const std::vector<uint8_t> straight = Unpremultiplied(premultiplied);
+  CompositeOntoWhiteScalar(straight.data(), straight.size(), width, 1, want.data(), want.size());
+  CompositePremultiplied(premultiplied.data(), premultiplied.size(), width, 1, got.data(),
+                         got.size(), kWhiteBackdrop);
+  EXPECT_EQ(got, want);
+}
+
+// A transparent 10 x 7 image onto 3-pixel squares shows the squares
+// themselves, light at the top-left; a half-covered pixel uses its own
+// square's grey; a solid backdrop has no squares.
+TEST(CompositePremultiplied, EachPixelOntoItsSquaresGrey) {
+  const int32_t width = 10, height = 7;
+  std::vector<uint8_t> source(size_t(width) * height * 4, 0);
+  // (4, 1) lies in square (1, 0): dark. Straight red 255 at alpha 128.
+  uint8_t* half = &source[(1 * width + 4) * 4];
+  half[2] = 128;
+  half[3] = 128;
+  const size_t stride = BgrRowStride(width);
+  std::vector<uint8_t> bgr(stride * height);
+  CompositePremultiplied(source.data(), size_t(width) * 4, width, height, bgr.data(), stride,
+                         Backdrop{250, 100, 3});
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (x == 4 && y == 1) continue;
+      const uint8_t grey = (x / 3 + y / 3) % 2 == 0 ? 250 : 100;
+      for (int32_t c = 0; c < 3; ++c) {
+        ASSERT_EQ(bgr[y * stride + x * 3 + c], grey) << x << "," << y;
+      }
+    }
+  }
+  const uint8_t* mixed = &bgr[1 * stride + 4 * 3];
+  EXPECT_EQ(mixed[0], (100 * 127) / 255);             // blue: backdrop only
+  EXPECT_EQ(mixed[2], (128 * 255 + 100 * 127) / 255);  // red over dark grey
+
+  CompositePremultiplied(source.data(), size_t(width) * 4, width, height, bgr.data(), stride,
+                         Backdrop{0x40, 0x40, 0});
+  EXPECT_EQ(bgr[6 * stride + 9 * 3], 0x40);
+  EXPECT_EQ(bgr[0], 0x40);
+}
+
 }  // namespace

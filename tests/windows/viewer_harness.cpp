@@ -1,8 +1,5 @@
 #include "viewer_harness.h"
 
-#include <cstdlib>
-#include <cwchar>
-
 #include "viewer/window_proc.h"
 
 namespace {
@@ -79,12 +76,8 @@ TestViewer::TestViewer(const std::wstring& path) {
   window = CreateWindowExW(0, kViewerClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                            client.bottom, TestParent(), nullptr, GetModuleHandleW(nullptr),
                            nullptr);
-  state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
-  state->zoom = 1.0f;
-  state->lastMouseX = client.right / 2;
-  state->lastMouseY = client.bottom / 2;
-  state->path = _wcsdup(path.c_str());
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  state = CreateViewerState(path.c_str(), client.right / 2, client.bottom / 2);
+  AttachViewerState(window, state);
   RefreshRaster(state, window, true);
   NotifyFitState(window, true);
 }

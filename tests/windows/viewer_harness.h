@@ -33,10 +33,10 @@ std::vector<PostedCommand> PumpCommands();
 // 0xFFFB000x sign-extended to the width of WPARAM.
 WPARAM FitStateWParam(bool on);
 
-// A viewer window filling the parent's client area, with its state made the
-// way the plug-in makes it: zeroed, zoom 1.0, last mouse position at half
-// the parent's client size, path set, stored in GWLP_USERDATA, then a forced
-// render and the fit-state notification (on). Destroyed by the destructor.
+// A viewer window filling the parent's client area, with its state made as
+// the plug-in makes it (CreateViewerState with the last mouse position at
+// half the parent's client size, AttachViewerState), then a forced render
+// and the fit-state notification (on). Destroyed by the destructor.
 struct TestViewer {
   explicit TestViewer(const std::wstring& path);
   ~TestViewer();
