@@ -107,46 +107,6 @@ void TestViewer::Resize(int32_t width, int32_t height) const {
   MoveWindow(window, 0, 0, width, height, TRUE);
 }
 
-int32_t Capture::Count(uint32_t colour, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom) const {
-  int32_t count = 0;
-  for (int32_t y = top; y < bottom; ++y) {
-    for (int32_t x = left; x < right; ++x) count += At(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
-Capture CaptureClient(HWND window) {
-  UpdateWindow(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  Capture capture;
-  capture.width = client.right;
-  capture.height = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = capture.width;
-  info.bmiHeader.biHeight = -capture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const HDC screen = GetDC(window);
-  const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HGDIOBJ previous = SelectObject(memory, section);
-  BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-  capture.pixels.assign(pixels, pixels + size_t(capture.width) * size_t(capture.height));
-  for (uint32_t& pixel : capture.pixels) pixel &= 0xFFFFFF;
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  DeleteObject(section);
-  ReleaseDC(window, screen);
-  return capture;
-}
-
 uint32_t RasterPixel(HBITMAP raster, int32_t x, int32_t y) {
   DIBSECTION dib{};
   GetObjectW(raster, sizeof(dib), &dib);

@@ -146,14 +146,14 @@ TEST_F(ViewerWindowTest, CappedRasterStopsGrowingWhileZoomStillRises) {
 }
 
 TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers) {
-  enum Action { kNothing, kZoomIn, kZoomOut, kFit };
+  enum Action { kNothing, kZoomIn, kZoomOut, kFit, kPanLeft, kPanDown };
   const struct {
     WPARAM key;
     Action action;
   } cases[] = {
       {0x46, kFit},           {VK_OEM_PLUS, kZoomIn},    {VK_ADD, kZoomIn},
       {VK_OEM_MINUS, kZoomOut}, {VK_SUBTRACT, kZoomOut}, {0x66, kNothing},  // keypad 6
-      {VK_LEFT, kNothing},    {VK_DOWN, kNothing},       {'A', kNothing},
+      {VK_LEFT, kPanLeft},    {VK_DOWN, kPanDown},       {'A', kNothing},
   };
   for (const bool control : {false, true}) {
     for (const auto& c : cases) {
@@ -174,6 +174,8 @@ TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers)
         case kZoomIn: ZoomBySteps(twin.state, twin.window, +1, 120, 90); break;
         case kZoomOut: ZoomBySteps(twin.state, twin.window, -1, 120, 90); break;
         case kFit: ResetToFit(twin.state, twin.window); break;
+        case kPanLeft: PanBy(twin.state, twin.window, -kPanStep, 0); break;
+        case kPanDown: PanBy(twin.state, twin.window, 0, kPanStep); break;
         case kNothing: break;
       }
       std::vector<PostedCommand> twinCommands = PumpCommands();
@@ -182,7 +184,7 @@ TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers)
       if (!commands.empty()) {
         EXPECT_EQ(commands[0].wParam, twinCommands[0].wParam);
       }
-      if (c.action == kNothing) {
+      if (c.action == kNothing || c.action == kPanLeft || c.action == kPanDown) {
         EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 2)) << c.key;
       }
     }

@@ -1,7 +1,8 @@
-// Both snapshots end in a top-down 24-bit DIB section that WritePng reads
-// row by row (rows padded to 4 bytes).
+// Both snapshots end in top-down 24-bit rows, padded to 4 bytes, that
+// WritePng reads; the window's pixels come from the tests' capture.
 #include "snapshots.h"
 
+#include "../../tests/common/window_capture.h"
 #include "png_file.h"
 
 namespace {
@@ -21,28 +22,20 @@ size_t Stride24(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
 }  // namespace
 
 bool WriteWindowPng(HWND window, const wchar_t* path) {
-  UpdateWindow(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  BITMAPINFO info = TopDown24(width, height);
-  void* bits = nullptr;
-  HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool written = false;
-  if (copy != nullptr) {
-    HGDIOBJ previous = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    written = WritePng(path, width, height, static_cast<const uint8_t*>(bits), Stride24(width));
-    SelectObject(memory, previous);
-    DeleteObject(copy);
+  const Capture shown = CaptureClient(window);
+  if (shown.pixels.empty()) return false;
+  const size_t stride = Stride24(shown.width);
+  std::vector<uint8_t> rows(stride * size_t(shown.height));
+  for (int32_t y = 0; y < shown.height; ++y) {
+    for (int32_t x = 0; x < shown.width; ++x) {
+      const uint32_t pixel = shown.At(x, y);
+      uint8_t* bgr = &rows[size_t(y) * stride + size_t(x) * 3];
+      bgr[0] = uint8_t(pixel);
+      bgr[1] = uint8_t(pixel >> 8);
+      bgr[2] = uint8_t(pixel >> 16);
+    }
   }
-  DeleteDC(memory);
-  ReleaseDC(window, source);
-  return written;
+  return WritePng(path, shown.width, shown.height, rows.data(), stride);
 }
 
 bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path) {
