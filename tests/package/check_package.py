@@ -72,7 +72,8 @@ def problems(zip_path):
         yield f'pluginst.inf: description must be one non-empty line, is {description!r}'
 
     readme = archive.read('readme.txt').decode('utf-8')
-    for needed in ('SVG unavailable', 'F ', 'wheel', 'Toolbar', 'lunasvg', 'plutovg', 'zlib',
+    for needed in ('SVG unavailable', 'F ', 'B ', 'wheel', 'Toolbar', 'Page Up', 'checkerboard',
+                   'lunasvg', 'plutovg', 'zlib',
                    'Permission is hereby granted'):
         if needed not in readme:
             yield f'readme.txt does not mention {needed!r}'
