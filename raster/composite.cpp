@@ -257,8 +257,12 @@ DORPANE_AVX2 inline __m256i CompositeEight(const uint8_t* pixels, const uint32_t
   }
   const __m256i alphaLow = _mm256_srli_epi32(source, 24);
   const __m256i alpha = _mm256_or_si256(alphaLow, _mm256_slli_epi32(alphaLow, 16));
-  const __m256i reciprocal = _mm256_i32gather_epi32(
-      reinterpret_cast<const int*>(kReciprocals.ofAlpha), alphaLow, 4);
+  const uint32_t* table = kReciprocals.ofAlpha;
+  const __m256i reciprocal = _mm256_setr_epi32(
+      static_cast<int>(table[pixels[3]]), static_cast<int>(table[pixels[7]]),
+      static_cast<int>(table[pixels[11]]), static_cast<int>(table[pixels[15]]),
+      static_cast<int>(table[pixels[19]]), static_cast<int>(table[pixels[23]]),
+      static_cast<int>(table[pixels[27]]), static_cast<int>(table[pixels[31]]));
   const __m256i lowBytes = _mm256_and_si256(reciprocal, _mm256_set1_epi32(0xFFFF));
   const __m256i low = _mm256_or_si256(lowBytes, _mm256_slli_epi32(lowBytes, 16));
   const __m256i highBytes = _mm256_srli_epi32(reciprocal, 16);
