@@ -2,7 +2,6 @@
 
 #include <lunasvg.h>
 
-#include "raster/composite.h"
 #include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
@@ -29,21 +28,6 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
-// Onto white, the library's un-premultiply and the vector compositing; onto
-// anything else, the one exact pass from premultiplied pixels.
-void Composite(lunasvg::Bitmap& rendered, uint8_t* bgr, const Backdrop& backdrop) {
-  const size_t stride = static_cast<size_t>(rendered.stride());
-  const int32_t width = rendered.width();
-  const int32_t height = rendered.height();
-  if (backdrop.light == 255 && backdrop.dark == 255) {
-    rendered.convertToRGBA();
-    CompositeOntoWhite(rendered.data(), stride, width, height, bgr, BgrRowStride(width));
-  } else {
-    CompositePremultiplied(rendered.data(), stride, width, height, bgr, BgrRowStride(width),
-                           backdrop);
-  }
-}
-
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
                const Backdrop& backdrop) {
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
@@ -57,13 +41,17 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
 
-  lunasvg::Bitmap rendered = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap premultiplied = document->renderToBitmap(fitted.width, fitted.height);
   document.reset();
-  if (rendered.isNull()) return nullptr;
+  if (premultiplied.isNull()) return nullptr;
 
   void* pixels = nullptr;
   HBITMAP section = CreateBgrSection(fitted.width, fitted.height, &pixels);
-  if (section && pixels) Composite(rendered, static_cast<uint8_t*>(pixels), backdrop);
+  if (section && pixels) {
+    CompositePremultiplied(premultiplied.data(), static_cast<size_t>(premultiplied.stride()),
+                           fitted.width, fitted.height, static_cast<uint8_t*>(pixels),
+                           BgrRowStride(fitted.width), backdrop);
+  }
   return section;
 }
 

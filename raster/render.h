@@ -9,8 +9,8 @@
 // call ends in bounded time on a 1 MB stack with a bitmap or none. Paths
 // longer than MAX_PATH are opened in their \\?\ form.
 // The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
-// padded to 4 bytes, composited onto white or another backdrop
-// (composite.h). It belongs to the caller.
+// padded to 4 bytes, composited onto the backdrop (white unless the caller
+// asks otherwise). It belongs to the caller.
 #pragma once
 
 #include <windows.h>
