@@ -206,7 +206,7 @@ void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy) {
 }
 
 void PanToCorner(ViewerState* state, HWND window, bool home) {
-  // The whole raster's size past the other end; the clamp stops at the corner.
+  // For End, the raster's whole size is past the corner; the clamp stops there.
   if (home) {
     PanBy(state, window, -state->scrollX, -state->scrollY);
   } else {
@@ -217,11 +217,12 @@ void PanToCorner(ViewerState* state, HWND window, bool home) {
 void CycleBackground(ViewerState* state, HWND window) {
   const ViewerBackground previous = state->background;
   state->background = NextBackground(previous);
-  if (state->raster && !RenderView(state, window, true)) {
+  // Like a zoom step: a picture that cannot be drawn anew stays as it was.
+  const bool shown = state->raster != nullptr;
+  if (!RenderView(state, window, shown) && shown) {
     state->background = previous;
     return;
   }
-  if (!state->raster) RenderView(state, window, false);
   RememberBackground(state->background);
   InvalidateRect(window, nullptr, FALSE);
 }

@@ -36,14 +36,6 @@ struct DefaultParams {
   char iniFile[MAX_PATH];
 };
 
-std::string Narrow(const std::wstring& wide) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(size_t(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-  narrow.resize(size_t(length - 1));
-  return narrow;
-}
-
 std::string SavedBackground(const std::string& ini) {
   char value[64] = {};
   GetPrivateProfileStringA("dorpane", "background", "(none)", value, sizeof(value), ini.c_str());
