@@ -119,6 +119,34 @@ TEST_F(ViewerWindowTest, ZoomLimitsStopEverything) {
   EXPECT_TRUE(PumpCommands().empty());
 }
 
+#if !defined(_WIN64)
+// The 32-bit host short of address space: 150 nested groups with opacity,
+// each a layer as large as the raster, need about 4.6 GB at zoom 8 in a
+// 400 x 300 window, more than any 32-bit process has. The zoom step fails
+// for real and keeps the fitted picture, its zoom and its scroll.
+TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
+  std::string layers = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
+  for (int32_t depth = 0; depth < 150; ++depth) layers += "<g opacity='0.99'>";
+  layers += "<rect width='400' height='300' fill='#ff0000'/>";
+  for (int32_t depth = 0; depth < 150; ++depth) layers += "</g>";
+  TestViewer viewer(folder.Write(L"layers.svg", layers + "</svg>"));
+  ASSERT_NE(viewer.state->raster, nullptr);
+  PumpCommands();
+  const ViewerState before = *viewer.state;
+  const Capture shown = CaptureClient(viewer.window);
+
+  ZoomBySteps(viewer.state, viewer.window, +22, 200, 150);
+  EXPECT_TRUE(PumpCommands().empty());
+  EXPECT_EQ(viewer.state->raster, before.raster);
+  ExpectSameView(viewer.state, &before);
+  EXPECT_TRUE(CaptureClient(viewer.window).pixels == shown.pixels);
+  // The viewer goes on working: a step it can draw is taken.
+  ZoomBySteps(viewer.state, viewer.window, +1, 200, 150);
+  EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 1));
+  EXPECT_EQ(PumpCommands().size(), 1u);
+}
+#endif
+
 TEST_F(ViewerWindowTest, CappedRasterStopsGrowingWhileZoomStillRises) {
   SetParentClientSize(1200, 100);
   const std::wstring wide = folder.Write(
