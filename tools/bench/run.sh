@@ -4,13 +4,13 @@
 #   - composite_bench (native): compositing, scalar, SSE2 and the form the
 #     plug-in runs (SSSE3 where the processor has it), against memcpy;
 #   - plugin_bench (win64 under wine64): the built dorpane.wlx64 through its
-#     exports against lunasvg alone, over /work/shared/corpus, and the peak
+#     exports against lunasvg alone, over ../shared/corpus, and the peak
 #     working set of one 8192 x 8192 render.
-# Environment: CORPUS (default /work/shared/corpus), REPETITIONS (default 15
+# Environment: CORPUS (default ../shared/corpus), REPETITIONS (default 15
 # for compositing, 3 per file for the plug-in).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-corpus=${CORPUS:-/work/shared/corpus}
+corpus=${CORPUS:-../shared/corpus}
 memory_file=${MEMORY_FILE:-$corpus/resvg/tests/shapes/rect/ry-attribute-clamping.svg}
 out=build/bench
 mkdir -p "$out" docs
