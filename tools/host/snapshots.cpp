@@ -1,5 +1,6 @@
-// Both snapshots end in top-down 24-bit rows, padded to 4 bytes, that
-// WritePng reads; the window's pixels come from the tests' capture.
+// Both snapshots are read back through the tests' capture (0xRRGGBB
+// pixels) and written as top-down 24-bit rows, padded to 4 bytes, that
+// WritePng takes.
 #include "snapshots.h"
 
 #include "../../tests/common/window_capture.h"
@@ -7,24 +8,9 @@
 
 namespace {
 
-BITMAPINFO TopDown24(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  return info;
-}
-
-size_t Stride24(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
-
-}  // namespace
-
-bool WriteWindowPng(HWND window, const wchar_t* path) {
-  const Capture shown = CaptureClient(window);
+bool WriteCapturePng(const Capture& shown, const wchar_t* path) {
   if (shown.pixels.empty()) return false;
-  const size_t stride = Stride24(shown.width);
+  const size_t stride = (size_t(shown.width) * 3 + 3) & ~size_t(3);
   std::vector<uint8_t> rows(stride * size_t(shown.height));
   for (int32_t y = 0; y < shown.height; ++y) {
     for (int32_t x = 0; x < shown.width; ++x) {
@@ -38,15 +24,21 @@ bool WriteWindowPng(HWND window, const wchar_t* path) {
   return WritePng(path, shown.width, shown.height, rows.data(), stride);
 }
 
+}  // namespace
+
+bool WriteWindowPng(HWND window, const wchar_t* path) {
+  return WriteCapturePng(CaptureClient(window), path);
+}
+
 bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path) {
   BITMAP header{};
   if (GetObjectW(bitmap, sizeof(header), &header) == 0) return false;
-  BITMAPINFO info = TopDown24(header.bmWidth, header.bmHeight);
-  std::vector<uint8_t> pixels(Stride24(header.bmWidth) * size_t(header.bmHeight));
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, UINT(header.bmHeight), pixels.data(), &info,
-                             DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return rows == header.bmHeight &&
-         WritePng(path, header.bmWidth, header.bmHeight, pixels.data(), Stride24(header.bmWidth));
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(source, bitmap);
+  const Capture copy = DrawnPixels(header.bmWidth, header.bmHeight, [&](HDC memory) {
+    BitBlt(memory, 0, 0, header.bmWidth, header.bmHeight, source, 0, 0, SRCCOPY);
+  });
+  SelectObject(source, previous);
+  DeleteDC(source);
+  return WriteCapturePng(copy, path);
 }

@@ -7,5 +7,5 @@
 // The client area as painted (window_capture.h), written as 24-bit PNG.
 bool WriteWindowPng(HWND window, const wchar_t* path);
 
-// Any bitmap, converted to 24 bits with GetDIBits.
+// Any bitmap, copied through a memory DC.
 bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path);
