@@ -28,16 +28,20 @@ sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
 rm -f dist/dorpane-*.zip
 (cd "$package" && zip -q -X "../../dist/dorpane-$version.zip" dorpane.wlx dorpane.wlx64 pluginst.inf readme.txt)
 
-# The README's screenshot: our own drawing shown by the built 64-bit plug-in
-# in our host program. The picture is the same byte for byte from run to run,
-# so git shows the file as changed only when what the viewer draws changes.
+# The README's screenshots: our own drawings shown by the built 64-bit
+# plug-in in our host program, the second one, a light drawing on a
+# transparent background, after B has chosen the checkerboard. The pictures
+# are the same byte for byte from run to run, so git shows a file as changed
+# only when what the viewer draws changes.
 # (The test command skips it: it needs the Wine prefix that the tests are
 # still creating in the background.)
 # Wine's own messages go to a log, shown only if the screenshot fails.
 if [ "${dorpane_screenshot:-1}" = 1 ]; then
   mkdir -p build/logs
   if ! tools/look.sh --shot docs/screenshot.png --size 640x400 docs/screenshot.svg \
-      >build/logs/screenshot.log 2>&1; then
+      >build/logs/screenshot.log 2>&1 ||
+     ! tools/look.sh --shot docs/screenshot-checkerboard.png --size 480x300 --keys B \
+      docs/screenshot-transparent.svg >>build/logs/screenshot.log 2>&1; then
     cat build/logs/screenshot.log >&2
     exit 1
   fi

@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include "plugin/ansi_path.h"
 #include "plugin/module.h"
 #include "plugin/window_class.h"
 #include "raster/render.h"
+#include "viewer/background_setting.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -21,45 +21,38 @@ constexpr int kParamFitToWindow = 2;
 constexpr int kLoadOk = 0;
 constexpr int kLoadError = 1;
 
+// What the host's default parameters point to; only the settings file is used.
+struct DefaultParams {
+  int size;
+  DWORD pluginInterfaceVersionLow;
+  DWORD pluginInterfaceVersionHigh;
+  char iniFile[MAX_PATH];
+};
+
 // The state of one of our windows; null for any other window, whatever its
 // user-data slot holds, and for a viewer whose state is already freed.
 ViewerState* StateOf(HWND viewer) {
   if (!IsViewerWindow(viewer)) return nullptr;
-  return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(viewer, GWLP_USERDATA));
-}
-
-// Keeps the whole path: a path cut at 259 characters names another file.
-// False, with the old path kept, when there is no memory for the copy.
-bool SetPath(ViewerState* state, const wchar_t* path) {
-  wchar_t* copy = _wcsdup(path != nullptr ? path : L"");
-  if (copy == nullptr) return false;
-  std::free(state->path);
-  state->path = copy;
-  return true;
+  return AttachedViewerState(viewer);
 }
 
 HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
-  // calloc: the window procedure frees the state with free on WM_DESTROY.
-  auto* state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
-  if (state == nullptr) return nullptr;
-  const ATOM atom = EnsureViewerClass();
   RECT client{};
   GetClientRect(parent, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
+  ViewerState* state = CreateViewerState(path, width / 2, height / 2);
+  if (state == nullptr) return nullptr;
+  const ATOM atom = EnsureViewerClass();
   HWND viewer = atom == 0 ? nullptr
                           : CreateWindowExW(0, reinterpret_cast<LPCWSTR>(ULONG_PTR(atom)), L"",
                                             WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent,
                                             nullptr, PluginInstance(), nullptr);
-  if (viewer == nullptr || !SetPath(state, path)) {
-    if (viewer != nullptr) DestroyWindow(viewer);
-    std::free(state);
+  if (viewer == nullptr) {
+    DestroyViewerState(state);
     return nullptr;
   }
-  state->zoom = 1.0f;
-  state->lastMouseX = width / 2;
-  state->lastMouseY = height / 2;
-  SetWindowLongPtrW(viewer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  AttachViewerState(viewer, state);
   RefreshRaster(state, viewer, true);
   SetFocus(viewer);
   NotifyFitState(viewer, true);
@@ -68,7 +61,7 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
 
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
-  if (state == nullptr || !SetPath(state, path)) return kLoadError;
+  if (state == nullptr || !SetViewerPath(state, path)) return kLoadError;
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;
@@ -137,7 +130,15 @@ int WINAPI ListSendCommand(HWND viewer, int command, int parameter) {
   return 0;
 }
 
-void WINAPI ListSetDefaultParams(void*) {}
+void WINAPI ListSetDefaultParams(void* params) {
+  try {
+    const auto* defaults = static_cast<const DefaultParams*>(params);
+    if (defaults != nullptr && defaults->size >= int(sizeof(DefaultParams))) {
+      UseSettingsFile(defaults->iniFile);
+    }
+  } catch (...) {
+  }
+}
 
 HBITMAP WINAPI ListGetPreviewBitmapW(const wchar_t* path, int width, int height, char*, int) {
   try {

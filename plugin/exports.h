@@ -33,7 +33,9 @@ void WINAPI ListGetDetectString(char* buffer, int length);
 // ignored. Always 0.
 int WINAPI ListSendCommand(HWND viewer, int command, int parameter);
 
-// The viewer has no settings: the host's defaults are ignored.
+// params points to the host's record {int size; DWORD version low, high;
+// char iniFile[260]} (ANSI): the background choice is read from, and later
+// written to, section [dorpane] of that file. A smaller record is ignored.
 void WINAPI ListSetDefaultParams(void* params);
 
 // A thumbnail: the drawing fitted into width x height on white, as a 24-bit

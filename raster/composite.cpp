@@ -1,15 +1,19 @@
-// The forms of compositing onto white; see composite.h for the formula.
+// The forms of the one pass from premultiplied pixels to BGR rows; see
+// composite.h for the formula.
 //
-// The SSE2 step rewrites each channel as v = 65025 - A * (255 - C), which
-// fits an unsigned 16-bit lane, and divides by 255 exactly as
-// ((v + 1) * 257) >> 16 (true for every v up to 65025; the tests compare both
-// forms over every alpha and colour value). Red and blue sit in the even
-// 16-bit lanes of each pixel, green and alpha in the odd ones, so no
-// unpacking to words is needed. Four pixels become 12 bytes, written as two
-// 8-byte stores at offsets 0 and 6; the second one spills 2 bytes that the
-// next step overwrites. The vector loop therefore stops while at least one
-// pixel of the row is left, and the scalar form finishes the row: the
-// padding is never touched.
+// Rows are handed to a form in stretches of at most kStretch pixels together
+// with the backdrop's grey for each pixel, so nothing is allocated and a
+// stretch's output starts on the same 16-byte phase as its row's.
+//
+// The vector step un-premultiplies without dividing: for A in 1 ... 255 and
+// c in 0 ... 255, c * 255 / A == (c * M) >> 16 with M = ceil(255 * 65536 / A),
+// because the error c * (M - 255 * 65536 / A) / 65536 stays below 1 / A
+// (c * A < 65536). M has 24 bits, so the product is taken in 16-bit lanes as
+// c * (M >> 16) + ((c * (M & 0xFFFF)) >> 16). Blue and red sit in the two
+// 16-bit halves of each pixel's 32-bit lane, green and alpha in the other
+// pair, so two channels share each multiply. The division by 255 is
+// ((v + 1) * 257) >> 16, exact for every v up to 65025. Blocks whose pixels
+// are all opaque or transparent (most of a drawing) skip the arithmetic.
 #include "raster/composite.h"
 
 #if !defined(__SSE2__)
@@ -17,40 +21,127 @@
 #endif
 #include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 
 namespace {
 
-inline uint8_t OverWhite(uint32_t colour, uint32_t alpha, uint32_t whiteShare) {
-  return static_cast<uint8_t>(DivideBy255(alpha * colour + whiteShare));
-}
+constexpr int32_t kStretch = 256;
 
-void CompositeRowScalar(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
-  for (int32_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
-    const uint32_t alpha = rgba[3];
-    const uint32_t whiteShare = 255 * (255 - alpha);
-    bgr[0] = OverWhite(rgba[2], alpha, whiteShare);
-    bgr[1] = OverWhite(rgba[1], alpha, whiteShare);
-    bgr[2] = OverWhite(rgba[0], alpha, whiteShare);
+// A stretch of count pixels, greys[i] holding the grey g of pixel i as
+// g | g << 16.
+using StretchFunction = void (*)(const uint8_t* pixels, int32_t count, const uint32_t* greys,
+                                 uint8_t* bgr);
+
+constexpr uint32_t GreyPair(uint8_t grey) { return grey * 0x00010001u; }
+
+void FillGreys(const Backdrop& backdrop, int32_t x, int32_t y, int32_t count, uint32_t* greys) {
+  const int32_t square = backdrop.square;
+  if (square <= 0) {
+    for (int32_t i = 0; i < count; ++i) greys[i] = GreyPair(backdrop.light);
+    return;
+  }
+  bool dark = ((x / square) & 1) != ((y / square) & 1);
+  int32_t left = square - x % square;
+  for (int32_t i = 0; i < count; ++i) {
+    greys[i] = GreyPair(dark ? backdrop.dark : backdrop.light);
+    if (--left == 0) {
+      left = square;
+      dark = !dark;
+    }
   }
 }
 
-// Four RGBA pixels -> four 32-bit lanes B, G, R and a fourth byte to drop.
-inline __m128i CompositeFour(__m128i pixels) {
-  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i numeratorPlusOne = _mm_set1_epi16(static_cast<short>(65026));
-  const __m128i by257 = _mm_set1_epi16(257);
+void CompositeRows(const uint8_t* premultiplied, size_t stride, int32_t width, int32_t height,
+                   uint8_t* bgr, size_t bgrStride, const Backdrop& backdrop,
+                   StretchFunction stretch) {
+  uint32_t greys[kStretch];
+  const bool solid = backdrop.square <= 0;
+  if (solid) FillGreys(backdrop, 0, 0, kStretch, greys);
+  for (int32_t y = 0; y < height; ++y, premultiplied += stride, bgr += bgrStride) {
+    for (int32_t x = 0; x < width; x += kStretch) {
+      const int32_t count = width - x < kStretch ? width - x : kStretch;
+      if (!solid) FillGreys(backdrop, x, y, count, greys);
+      stretch(premultiplied + 4 * static_cast<size_t>(x), count, greys,
+              bgr + 3 * static_cast<size_t>(x));
+    }
+  }
+}
 
-  __m128i alpha = _mm_srli_epi32(pixels, 24);
-  alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-  const __m128i inverse = _mm_xor_si128(pixels, _mm_set1_epi32(-1));
-  // ((v + 1) * 257) >> 16 is v / 255 truncated for every v up to 65025.
-  const __m128i redBlue = _mm_mulhi_epu16(
-      _mm_sub_epi16(numeratorPlusOne, _mm_mullo_epi16(_mm_and_si128(inverse, lowBytes), alpha)),
-      by257);
-  const __m128i greenAlpha = _mm_mulhi_epu16(
-      _mm_sub_epi16(numeratorPlusOne, _mm_mullo_epi16(_mm_srli_epi16(inverse, 8), alpha)), by257);
-  const __m128i blueRed = _mm_or_si128(_mm_srli_epi32(redBlue, 16), _mm_slli_epi32(redBlue, 16));
+// The library's un-premultiply: the quotient is stored into a byte.
+inline uint32_t Straight(uint32_t premultiplied, uint32_t alpha) {
+  return alpha == 0 ? 0 : (premultiplied * 255 / alpha) & 0xFF;
+}
+
+inline uint8_t Over(uint32_t premultiplied, uint32_t alpha, uint32_t grey) {
+  return static_cast<uint8_t>(
+      DivideBy255(alpha * Straight(premultiplied, alpha) + grey * (255 - alpha)));
+}
+
+void StretchScalar(const uint8_t* pixels, int32_t count, const uint32_t* greys, uint8_t* bgr) {
+  for (int32_t i = 0; i < count; ++i, pixels += 4, bgr += 3) {
+    const uint32_t alpha = pixels[3];
+    const uint32_t grey = greys[i] & 0xFF;
+    bgr[0] = Over(pixels[0], alpha, grey);
+    bgr[1] = Over(pixels[1], alpha, grey);
+    bgr[2] = Over(pixels[2], alpha, grey);
+  }
+}
+
+struct Reciprocals {
+  uint32_t ofAlpha[256];
+};
+
+constexpr Reciprocals MakeReciprocals() {
+  Reciprocals reciprocals{};
+  for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+    reciprocals.ofAlpha[alpha] = (255u * 65536u + alpha - 1) / alpha;
+  }
+  return reciprocals;
+}
+
+constexpr Reciprocals kReciprocals = MakeReciprocals();
+
+// Two channels in the 16-bit halves of each lane, with the pixel's alpha, the
+// reciprocal's halves and g * (255 - A) + 1 likewise in both halves.
+inline __m128i OverPair(__m128i premultiplied, __m128i alpha, __m128i reciprocalLow,
+                        __m128i reciprocalHigh, __m128i greyWeightPlusOne) {
+  const __m128i quotient = _mm_add_epi16(_mm_mullo_epi16(premultiplied, reciprocalHigh),
+                                         _mm_mulhi_epu16(premultiplied, reciprocalLow));
+  const __m128i straight = _mm_and_si128(quotient, _mm_set1_epi16(0xFF));
+  return _mm_mulhi_epu16(
+      _mm_add_epi16(_mm_mullo_epi16(straight, alpha), greyWeightPlusOne), _mm_set1_epi16(257));
+}
+
+inline __m128i BothHalves(__m128i lowHalves) {
+  return _mm_or_si128(lowHalves, _mm_slli_epi32(lowHalves, 16));
+}
+
+// Four pixels -> four 32-bit lanes B, G, R and a fourth byte to drop.
+inline __m128i CompositeFour(const uint8_t* pixels, const uint32_t* greys) {
+  const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(greys));
+  const __m128i alphaBits = _mm_and_si128(source, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+  const __m128i opaque = _mm_cmpeq_epi32(alphaBits, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+  const __m128i clear = _mm_cmpeq_epi32(alphaBits, _mm_setzero_si128());
+  if (_mm_movemask_epi8(_mm_or_si128(opaque, clear)) == 0xFFFF) {
+    return _mm_or_si128(_mm_and_si128(opaque, source),
+                        _mm_andnot_si128(opaque, _mm_or_si128(grey, _mm_slli_epi32(grey, 8))));
+  }
+  const __m128i alpha = BothHalves(_mm_srli_epi32(source, 24));
+  const __m128i reciprocal =
+      _mm_setr_epi32(static_cast<int>(kReciprocals.ofAlpha[pixels[3]]),
+                     static_cast<int>(kReciprocals.ofAlpha[pixels[7]]),
+                     static_cast<int>(kReciprocals.ofAlpha[pixels[11]]),
+                     static_cast<int>(kReciprocals.ofAlpha[pixels[15]]));
+  const __m128i low = BothHalves(_mm_and_si128(reciprocal, _mm_set1_epi32(0xFFFF)));
+  const __m128i high = BothHalves(_mm_srli_epi32(reciprocal, 16));
+  const __m128i weight = _mm_add_epi16(
+      _mm_mullo_epi16(grey, _mm_sub_epi16(_mm_set1_epi16(255), alpha)), _mm_set1_epi16(1));
+  const __m128i pairMask = _mm_set1_epi32(0x00FF00FF);
+  const __m128i blueRed = OverPair(_mm_and_si128(source, pairMask), alpha, low, high, weight);
+  const __m128i greenAlpha =
+      OverPair(_mm_and_si128(_mm_srli_epi32(source, 8), pairMask), alpha, low, high, weight);
   return _mm_or_si128(blueRed, _mm_slli_epi16(greenAlpha, 8));
 }
 
@@ -58,62 +149,47 @@ inline __m128i CompositeFour(__m128i pixels) {
 inline __m128i PackPairs(__m128i lanes) {
   const __m128i first = _mm_and_si128(lanes, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
   const __m128i second =
-      _mm_and_si128(_mm_srli_epi64(lanes, 8), _mm_set_epi32(0x0000FFFF, 0xFF000000, 0x0000FFFF,
-                                                            static_cast<int>(0xFF000000)));
+      _mm_and_si128(_mm_srli_epi64(lanes, 8), _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000),
+                                                            0x0000FFFF, static_cast<int>(0xFF000000)));
   return _mm_or_si128(first, second);
 }
 
-void CompositeRow(const uint8_t* rgba, int32_t width, uint8_t* bgr) {
+// Four pixels become 12 bytes, written as two 8-byte stores at offsets 0 and
+// 6; the second spills 2 bytes that the next step overwrites, so the loop
+// stops while a pixel is left and the scalar form finishes the stretch.
+void StretchSse2(const uint8_t* pixels, int32_t count, const uint32_t* greys, uint8_t* bgr) {
   int32_t x = 0;
-  for (; x + 4 < width; x += 4, rgba += 16, bgr += 12) {
-    const __m128i packed =
-        PackPairs(CompositeFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba))));
+  for (; x + 4 < count; x += 4, pixels += 16, bgr += 12) {
+    const __m128i packed = PackPairs(CompositeFour(pixels, greys + x));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr), packed);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 6), _mm_unpackhi_epi64(packed, packed));
   }
-  CompositeRowScalar(rgba, width - x, bgr);
+  StretchScalar(pixels, count - x, greys + x, bgr);
 }
 
-// The SSSE3 step: byte shuffles take the channels apart and pack the result,
-// so each group of four pixels needs about half the instructions. Sixteen
-// pixels make three whole 16-byte stores; a row starts with single pixels
-// until its output is 16-byte aligned, so that large images can bypass the
-// cache with streaming stores (a copy the size of a big DIB only evicts what
-// the cache holds, and a plain store first reads each line it fills).
+// SSSE3 and AVX2: byte shuffles pack sixteen pixels into three whole 16-byte
+// stores; a stretch starts with single pixels until its output is 16-byte
+// aligned, so that large images can bypass the cache with streaming stores
+// (a copy the size of a big DIB only evicts what the cache holds, and a plain
+// store first reads each line it fills).
 #define DORPANE_SSSE3 __attribute__((target("ssse3")))
+#define DORPANE_AVX2 __attribute__((target("avx2")))
 
-// Four RGBA pixels -> four composited RGBA pixels (the fourth byte to drop).
-DORPANE_SSSE3 inline __m128i CompositeFourSsse3(__m128i pixels) {
-  const __m128i alphaWords = _mm_set_epi8(-1, 15, -1, 15, -1, 11, -1, 11, -1, 7, -1, 7, -1, 3, -1, 3);
-  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i by257 = _mm_set1_epi16(257);
-  const __m128i alpha = _mm_shuffle_epi8(pixels, alphaWords);
-  // 255 * (255 - A) + 1, as 65026 - 255 * A.
-  const __m128i whitePlusOne = _mm_add_epi16(_mm_mullo_epi16(alpha, _mm_set1_epi16(-255)),
-                                             _mm_set1_epi16(static_cast<short>(65026)));
-  // ((v + 1) * 257) >> 16 is v / 255 truncated for every v up to 65025.
-  const __m128i redBlue = _mm_mulhi_epu16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(pixels, lowBytes), alpha), whitePlusOne), by257);
-  const __m128i greenAlpha = _mm_mulhi_epu16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(pixels, 8), alpha), whitePlusOne), by257);
-  return _mm_or_si128(redBlue, _mm_slli_epi16(greenAlpha, 8));
-}
-
-// Composited pixels 0..3 of sixteen -> output bytes 0..11, pixels 4..7 ->
-// bytes 12..15 and 16..23, and so on, each pixel's R, G, B turned into
-// B, G, R; each shuffle puts its bytes in place and zeroes the rest.
+// Lanes of pixels 0..3 of sixteen -> output bytes 0..11, pixels 4..7 ->
+// bytes 12..15 and 16..23, and so on; each shuffle puts its bytes in place
+// and zeroes the rest.
 struct PackMasks {
   __m128i first, secondLow, secondHigh, thirdLow, thirdHigh, fourth;
 };
 
-DORPANE_SSSE3 PackMasks MakePackMasks() {
+DORPANE_SSSE3 inline PackMasks MakePackMasks() {
   constexpr int8_t z = -1;
-  return {_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, z, z, z, z),
-          _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, z, z, 2, 1, 0, 6),
-          _mm_setr_epi8(5, 4, 10, 9, 8, 14, 13, 12, z, z, z, z, z, z, z, z),
-          _mm_setr_epi8(z, z, z, z, z, z, z, z, 2, 1, 0, 6, 5, 4, 10, 9),
-          _mm_setr_epi8(8, 14, 13, 12, z, z, z, z, z, z, z, z, z, z, z, z),
-          _mm_setr_epi8(z, z, z, z, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12)};
+  return {_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z),
+          _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, z, z, 0, 1, 2, 4),
+          _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z, z, z, z, z),
+          _mm_setr_epi8(z, z, z, z, z, z, z, z, 0, 1, 2, 4, 5, 6, 8, 9),
+          _mm_setr_epi8(10, 12, 13, 14, z, z, z, z, z, z, z, z, z, z, z, z),
+          _mm_setr_epi8(z, z, z, z, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14)};
 }
 
 template <bool kStream>
@@ -126,41 +202,122 @@ DORPANE_SSSE3 inline void Store(uint8_t* bgr, __m128i bytes) {
 }
 
 template <bool kStream>
-DORPANE_SSSE3 void CompositeRowSsse3(const uint8_t* rgba, int32_t width, uint8_t* bgr,
-                                     const PackMasks& masks) {
-  // Pixels until the output is aligned: 3 * x + address is a multiple of 16.
-  const int32_t head = static_cast<int32_t>(
-      (16 - reinterpret_cast<uintptr_t>(bgr) % 16) * 11 % 16);  // 11 = 1/3 mod 16
-  int32_t x = head < width ? head : width;
-  CompositeRowScalar(rgba, x, bgr);
-  rgba += 4 * x;
-  bgr += 3 * x;
-  for (; x + 16 <= width; x += 16, rgba += 64, bgr += 48) {
-    const auto* in = reinterpret_cast<const __m128i*>(rgba);
-    const __m128i a = CompositeFourSsse3(_mm_loadu_si128(in));
-    const __m128i b = CompositeFourSsse3(_mm_loadu_si128(in + 1));
-    const __m128i c = CompositeFourSsse3(_mm_loadu_si128(in + 2));
-    const __m128i d = CompositeFourSsse3(_mm_loadu_si128(in + 3));
-    Store<kStream>(bgr, _mm_or_si128(_mm_shuffle_epi8(a, masks.first),
-                                     _mm_shuffle_epi8(b, masks.secondLow)));
-    Store<kStream>(bgr + 16, _mm_or_si128(_mm_shuffle_epi8(b, masks.secondHigh),
-                                          _mm_shuffle_epi8(c, masks.thirdLow)));
-    Store<kStream>(bgr + 32, _mm_or_si128(_mm_shuffle_epi8(c, masks.thirdHigh),
-                                          _mm_shuffle_epi8(d, masks.fourth)));
+DORPANE_SSSE3 inline void StoreSixteen(uint8_t* bgr, __m128i a, __m128i b, __m128i c, __m128i d) {
+  const PackMasks masks = MakePackMasks();
+  Store<kStream>(bgr, _mm_or_si128(_mm_shuffle_epi8(a, masks.first),
+                                   _mm_shuffle_epi8(b, masks.secondLow)));
+  Store<kStream>(bgr + 16, _mm_or_si128(_mm_shuffle_epi8(b, masks.secondHigh),
+                                        _mm_shuffle_epi8(c, masks.thirdLow)));
+  Store<kStream>(bgr + 32, _mm_or_si128(_mm_shuffle_epi8(c, masks.thirdHigh),
+                                        _mm_shuffle_epi8(d, masks.fourth)));
+}
+
+// Pixels until the output is aligned: 3 * head + address is a multiple of 16.
+inline int32_t AlignedHead(const uint8_t* bgr, int32_t count) {
+  const auto head = static_cast<int32_t>((16 - reinterpret_cast<uintptr_t>(bgr) % 16) * 11 %
+                                         16);  // 11 = 1/3 mod 16
+  return head < count ? head : count;
+}
+
+template <bool kStream>
+DORPANE_SSSE3 void StretchSsse3(const uint8_t* pixels, int32_t count, const uint32_t* greys,
+                                uint8_t* bgr) {
+  int32_t x = AlignedHead(bgr, count);
+  StretchScalar(pixels, x, greys, bgr);
+  for (pixels += 4 * x, bgr += 3 * x; x + 16 <= count; x += 16, pixels += 64, bgr += 48) {
+    StoreSixteen<kStream>(bgr, CompositeFour(pixels, greys + x),
+                          CompositeFour(pixels + 16, greys + x + 4),
+                          CompositeFour(pixels + 32, greys + x + 8),
+                          CompositeFour(pixels + 48, greys + x + 12));
   }
-  CompositeRowScalar(rgba, width - x, bgr);
+  StretchScalar(pixels, count - x, greys + x, bgr);
+}
+
+DORPANE_AVX2 inline __m256i OverPairAvx2(__m256i premultiplied, __m256i alpha, __m256i reciprocalLow,
+                                         __m256i reciprocalHigh, __m256i greyWeightPlusOne) {
+  const __m256i quotient = _mm256_add_epi16(_mm256_mullo_epi16(premultiplied, reciprocalHigh),
+                                            _mm256_mulhi_epu16(premultiplied, reciprocalLow));
+  const __m256i straight = _mm256_and_si256(quotient, _mm256_set1_epi16(0xFF));
+  return _mm256_mulhi_epu16(
+      _mm256_add_epi16(_mm256_mullo_epi16(straight, alpha), greyWeightPlusOne),
+      _mm256_set1_epi16(257));
+}
+
+// CompositeFour on eight pixels at once; the reciprocals are gathered.
+DORPANE_AVX2 inline __m256i CompositeEight(const uint8_t* pixels, const uint32_t* greys) {
+  const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  const __m256i grey = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(greys));
+  const __m256i alphaBits =
+      _mm256_and_si256(source, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
+  const __m256i opaque =
+      _mm256_cmpeq_epi32(alphaBits, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
+  const __m256i clear = _mm256_cmpeq_epi32(alphaBits, _mm256_setzero_si256());
+  if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
+    return _mm256_blendv_epi8(_mm256_or_si256(grey, _mm256_slli_epi32(grey, 8)), source, opaque);
+  }
+  const __m256i alphaLow = _mm256_srli_epi32(source, 24);
+  const __m256i alpha = _mm256_or_si256(alphaLow, _mm256_slli_epi32(alphaLow, 16));
+  const uint32_t* table = kReciprocals.ofAlpha;
+  const __m256i reciprocal = _mm256_setr_epi32(
+      static_cast<int>(table[pixels[3]]), static_cast<int>(table[pixels[7]]),
+      static_cast<int>(table[pixels[11]]), static_cast<int>(table[pixels[15]]),
+      static_cast<int>(table[pixels[19]]), static_cast<int>(table[pixels[23]]),
+      static_cast<int>(table[pixels[27]]), static_cast<int>(table[pixels[31]]));
+  const __m256i lowBytes = _mm256_and_si256(reciprocal, _mm256_set1_epi32(0xFFFF));
+  const __m256i low = _mm256_or_si256(lowBytes, _mm256_slli_epi32(lowBytes, 16));
+  const __m256i highBytes = _mm256_srli_epi32(reciprocal, 16);
+  const __m256i high = _mm256_or_si256(highBytes, _mm256_slli_epi32(highBytes, 16));
+  const __m256i weight = _mm256_add_epi16(
+      _mm256_mullo_epi16(grey, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+      _mm256_set1_epi16(1));
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i blueRed = OverPairAvx2(_mm256_and_si256(source, pairMask), alpha, low, high, weight);
+  const __m256i greenAlpha = OverPairAvx2(_mm256_and_si256(_mm256_srli_epi32(source, 8), pairMask), alpha, low,
+                                            high, weight);
+  return _mm256_or_si256(blueRed, _mm256_slli_epi16(greenAlpha, 8));
+}
+
+template <bool kStream>
+DORPANE_AVX2 void StretchAvx2(const uint8_t* pixels, int32_t count, const uint32_t* greys,
+                              uint8_t* bgr) {
+  int32_t x = AlignedHead(bgr, count);
+  StretchScalar(pixels, x, greys, bgr);
+  for (pixels += 4 * x, bgr += 3 * x; x + 16 <= count; x += 16, pixels += 64, bgr += 48) {
+    const __m256i first = CompositeEight(pixels, greys + x);
+    const __m256i second = CompositeEight(pixels + 32, greys + x + 8);
+    StoreSixteen<kStream>(bgr, _mm256_castsi256_si128(first),
+                          _mm256_extracti128_si256(first, 1), _mm256_castsi256_si128(second),
+                          _mm256_extracti128_si256(second, 1));
+  }
+  StretchScalar(pixels, count - x, greys + x, bgr);
 }
 
 // Beyond this many output bytes the DIB cannot stay in the cache anyway.
 constexpr size_t kStreamFromBytes = size_t(8) << 20;
 
+void CompositeAligned(const uint8_t* premultiplied, size_t stride, int32_t width, int32_t height,
+                      uint8_t* bgr, size_t bgrStride, const Backdrop& backdrop,
+                      StretchFunction cached, StretchFunction streamed) {
+  if (bgrStride * static_cast<size_t>(height) < kStreamFromBytes) {
+    CompositeRows(premultiplied, stride, width, height, bgr, bgrStride, backdrop, cached);
+    return;
+  }
+  CompositeRows(premultiplied, stride, width, height, bgr, bgrStride, backdrop, streamed);
+  _mm_sfence();  // streamed bytes are in memory before anyone reads the DIB
+}
+
 }  // namespace
 
-void CompositeOntoWhiteSse2(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
-                            uint8_t* bgr, size_t bgrStride) {
-  for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
-    CompositeRow(rgba, width, bgr);
-  }
+void CompositePremultipliedScalar(const uint8_t* premultiplied, size_t stride, int32_t width,
+                                  int32_t height, uint8_t* bgr, size_t bgrStride,
+                                  const Backdrop& backdrop) {
+  CompositeRows(premultiplied, stride, width, height, bgr, bgrStride, backdrop, StretchScalar);
+}
+
+void CompositePremultipliedSse2(const uint8_t* premultiplied, size_t stride, int32_t width,
+                                int32_t height, uint8_t* bgr, size_t bgrStride,
+                                const Backdrop& backdrop) {
+  CompositeRows(premultiplied, stride, width, height, bgr, bgrStride, backdrop, StretchSse2);
 }
 
 bool HasSsse3() {
@@ -168,34 +325,39 @@ bool HasSsse3() {
   return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
 }
 
-DORPANE_SSSE3 void CompositeOntoWhiteSsse3(const uint8_t* rgba, size_t rgbaStride, int32_t width,
-                                           int32_t height, uint8_t* bgr, size_t bgrStride) {
-  const PackMasks masks = MakePackMasks();
-  if (bgrStride * static_cast<size_t>(height) < kStreamFromBytes) {
-    for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
-      CompositeRowSsse3<false>(rgba, width, bgr, masks);
-    }
-    return;
-  }
-  for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
-    CompositeRowSsse3<true>(rgba, width, bgr, masks);
-  }
-  _mm_sfence();  // streamed bytes are in memory before anyone reads the DIB
+void CompositePremultipliedSsse3(const uint8_t* premultiplied, size_t stride, int32_t width,
+                                 int32_t height, uint8_t* bgr, size_t bgrStride,
+                                 const Backdrop& backdrop) {
+  CompositeAligned(premultiplied, stride, width, height, bgr, bgrStride, backdrop,
+                   StretchSsse3<false>, StretchSsse3<true>);
 }
 
-void CompositeOntoWhite(const uint8_t* rgba, size_t rgbaStride, int32_t width, int32_t height,
-                        uint8_t* bgr, size_t bgrStride) {
-  static const bool ssse3 = HasSsse3();
-  if (ssse3) {
-    CompositeOntoWhiteSsse3(rgba, rgbaStride, width, height, bgr, bgrStride);
-  } else {
-    CompositeOntoWhiteSse2(rgba, rgbaStride, width, height, bgr, bgrStride);
-  }
+// AVX2 needs the processor's instructions and the system saving the 256-bit
+// registers (XCR0 bits 1 and 2, read with xgetbv once cpuid reports OSXSAVE).
+bool HasAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6) != 6) return false;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
 }
 
-void CompositeOntoWhiteScalar(const uint8_t* rgba, size_t rgbaStride, int32_t width,
-                              int32_t height, uint8_t* bgr, size_t bgrStride) {
-  for (int32_t y = 0; y < height; ++y, rgba += rgbaStride, bgr += bgrStride) {
-    CompositeRowScalar(rgba, width, bgr);
-  }
+void CompositePremultipliedAvx2(const uint8_t* premultiplied, size_t stride, int32_t width,
+                                int32_t height, uint8_t* bgr, size_t bgrStride,
+                                const Backdrop& backdrop) {
+  CompositeAligned(premultiplied, stride, width, height, bgr, bgrStride, backdrop,
+                   StretchAvx2<false>, StretchAvx2<true>);
+}
+
+void CompositePremultiplied(const uint8_t* premultiplied, size_t stride, int32_t width,
+                            int32_t height, uint8_t* bgr, size_t bgrStride,
+                            const Backdrop& backdrop) {
+  using Form = void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t,
+                        const Backdrop&);
+  static const Form fastest = HasAvx2()    ? CompositePremultipliedAvx2
+                              : HasSsse3() ? CompositePremultipliedSsse3
+                                           : CompositePremultipliedSse2;
+  fastest(premultiplied, stride, width, height, bgr, bgrStride, backdrop);
 }

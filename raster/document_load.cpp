@@ -2,13 +2,18 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "raster/decode.h"
 #include "raster/structure_guard.h"
 
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length) {
-  std::string text;
-  if (!DecodeSvgText(data, length, text)) return nullptr;
+  std::string decoded;
+  std::string_view text(data, length);
+  if (!IsDecodedText(data, length)) {
+    if (!DecodeSvgText(data, length, decoded)) return nullptr;
+    text = decoded;
+  }
   if (!StructureWithinLimits(MeasureStructure(text))) return nullptr;
   try {
     return lunasvg::Document::loadFromData(text.data(), text.size());

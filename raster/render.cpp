@@ -2,7 +2,6 @@
 
 #include <lunasvg.h>
 
-#include "raster/composite.h"
 #include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
@@ -29,7 +28,8 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
-HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster) {
+HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
+               const Backdrop& backdrop) {
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
   if (!document) return nullptr;
   const float documentWidth = document->width();
@@ -41,16 +41,16 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
 
-  lunasvg::Bitmap straight = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap premultiplied = document->renderToBitmap(fitted.width, fitted.height);
   document.reset();
-  if (straight.isNull()) return nullptr;
-  straight.convertToRGBA();
+  if (premultiplied.isNull()) return nullptr;
 
   void* pixels = nullptr;
   HBITMAP section = CreateBgrSection(fitted.width, fitted.height, &pixels);
   if (section && pixels) {
-    CompositeOntoWhite(straight.data(), static_cast<size_t>(straight.stride()), fitted.width,
-                       fitted.height, static_cast<uint8_t*>(pixels), BgrRowStride(fitted.width));
+    CompositePremultiplied(premultiplied.data(), static_cast<size_t>(premultiplied.stride()),
+                           fitted.width, fitted.height, static_cast<uint8_t*>(pixels),
+                           BgrRowStride(fitted.width), backdrop);
   }
   return section;
 }
@@ -58,10 +58,10 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
 }  // namespace
 
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
-                        FittedRaster& raster) {
+                        FittedRaster& raster, const Backdrop& backdrop) {
   raster.bitmap = nullptr;
   try {
-    raster.bitmap = Render(path, boxWidth, boxHeight, raster);
+    raster.bitmap = Render(path, boxWidth, boxHeight, raster, backdrop);
   } catch (...) {
     // Only allocation throws (the library's, or a layer it cannot allocate
     // when memory is short, as in a 32-bit host), and always before the

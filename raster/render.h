@@ -9,12 +9,15 @@
 // call ends in bounded time on a 1 MB stack with a bitmap or none. Paths
 // longer than MAX_PATH are opened in their \\?\ form.
 // The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
-// padded to 4 bytes, composited onto white. It belongs to the caller.
+// padded to 4 bytes, composited onto the backdrop (white unless the caller
+// asks otherwise). It belongs to the caller.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+
+#include "raster/composite.h"
 
 // A render's result: the bitmap, or null when anything failed, with the
 // size fitted for it.
@@ -32,4 +35,4 @@ struct FittedRaster {
 // the document loaded with a positive size, even if rendering fails after;
 // on earlier failures they keep the caller's values. Never throws.
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
-                        FittedRaster& raster);
+                        FittedRaster& raster, const Backdrop& backdrop = kWhiteBackdrop);

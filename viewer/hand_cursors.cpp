@@ -1,8 +1,9 @@
 // Cursor loading: a function-local static gives the once-only,
-// thread-safe first load.
+// thread-safe first load. The linker's __ImageBase is the start of the
+// module this code is linked into, which is its module handle.
 #include "viewer/hand_cursors.h"
 
-#include "viewer/window_proc.h"
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
@@ -11,17 +12,9 @@ struct HandCursors {
   HCURSOR open;
 };
 
-HMODULE CodeModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ViewerWndProc), &module);
-  return module;
-}
-
 const HandCursors& LoadedHandCursors() {
   static const HandCursors cursors = [] {
-    const HMODULE module = CodeModule();
+    const HMODULE module = reinterpret_cast<HMODULE>(&__ImageBase);
     return HandCursors{LoadCursorW(module, MAKEINTRESOURCEW(kHandCursorClosedId)),
                        LoadCursorW(module, MAKEINTRESOURCEW(kHandCursorOpenId))};
   }();

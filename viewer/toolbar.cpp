@@ -2,8 +2,12 @@
 //
 // A button is a light grey square with a grey border and a dark glyph: a
 // magnifier with a minus (ZoomOut) or plus (ZoomIn) bar, or four corner
-// brackets (Fit). Brush and pens live only within one DrawToolbarButton.
+// brackets (Fit). Every length below is at 96 DPI and scaled to the
+// window's. Brush and pens live only within one DrawToolbarButton.
 #include "viewer/toolbar.h"
+
+#include "viewer/dpi_scale.h"
+#include "viewer/window_dpi.h"
 
 namespace {
 
@@ -22,21 +26,27 @@ void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   LineTo(dc, x1, y1);
 }
 
-void DrawFitGlyph(HDC dc, const RECT& r) {
-  Polyline3(dc, r.left + 6, r.top + 12, r.left + 6, r.top + 6, r.left + 12, r.top + 6);
-  Polyline3(dc, r.right - 12, r.top + 6, r.right - 6, r.top + 6, r.right - 6, r.top + 12);
-  Polyline3(dc, r.left + 6, r.bottom - 12, r.left + 6, r.bottom - 6, r.left + 12, r.bottom - 6);
-  Polyline3(dc, r.right - 12, r.bottom - 6, r.right - 6, r.bottom - 6, r.right - 6,
-            r.bottom - 12);
+void DrawFitGlyph(HDC dc, const RECT& r, int32_t dpi) {
+  const int32_t inset = ScaleForDpi(6, dpi);
+  const int32_t reach = ScaleForDpi(12, dpi);
+  Polyline3(dc, r.left + inset, r.top + reach, r.left + inset, r.top + inset, r.left + reach,
+            r.top + inset);
+  Polyline3(dc, r.right - reach, r.top + inset, r.right - inset, r.top + inset, r.right - inset,
+            r.top + reach);
+  Polyline3(dc, r.left + inset, r.bottom - reach, r.left + inset, r.bottom - inset, r.left + reach,
+            r.bottom - inset);
+  Polyline3(dc, r.right - reach, r.bottom - inset, r.right - inset, r.bottom - inset, r.right - inset,
+            r.bottom - reach);
 }
 
-void DrawMagnifierGlyph(HDC dc, const RECT& r, bool plus) {
+void DrawMagnifierGlyph(HDC dc, const RECT& r, bool plus, int32_t dpi) {
   const int32_t cx = (r.left + r.right) / 2;
   const int32_t cy = (r.top + r.bottom) / 2;
-  Ellipse(dc, cx - 8, cy - 8, cx + 4, cy + 4);
-  Line(dc, cx + 3, cy + 3, cx + 10, cy + 10);
-  Line(dc, cx - 5, cy - 2, cx + 1, cy - 2);
-  if (plus) Line(dc, cx - 2, cy - 5, cx - 2, cy + 1);
+  auto s = [dpi](int32_t value) { return ScaleForDpi(value, dpi); };
+  Ellipse(dc, cx - s(8), cy - s(8), cx + s(4), cy + s(4));
+  Line(dc, cx + s(3), cy + s(3), cx + s(10), cy + s(10));
+  Line(dc, cx - s(5), cy - s(2), cx + s(1), cy - s(2));
+  if (plus) Line(dc, cx - s(2), cy - s(5), cx - s(2), cy + s(1));
 }
 
 }  // namespace
@@ -44,7 +54,8 @@ void DrawMagnifierGlyph(HDC dc, const RECT& r, bool plus) {
 bool HandleToolbarClick(ViewerState* state, HWND window, int32_t x, int32_t y) {
   RECT client{};
   GetClientRect(window, &client);
-  const std::optional<ToolbarButton> button = ToolbarButtonAt(ToolbarLayout(client.right), x, y);
+  const std::optional<ToolbarButton> button =
+      ToolbarButtonAt(ToolbarLayout(client.right, WindowDpi(window)), x, y);
   if (!button) return false;
   // Buttons zoom around the centre of the client area, not the click.
   const int32_t centreX = (client.right - client.left) / 2;
@@ -63,20 +74,20 @@ bool HandleToolbarClick(ViewerState* state, HWND window, int32_t x, int32_t y) {
   return true;
 }
 
-void DrawToolbarButton(HDC dc, const RECT& rect, ToolbarButton kind) {
+void DrawToolbarButton(HDC dc, const RECT& rect, ToolbarButton kind, int32_t dpi) {
   const HBRUSH face = CreateSolidBrush(kFaceColour);
-  const HPEN border = CreatePen(PS_SOLID, 1, kBorderColour);
+  const HPEN border = CreatePen(PS_SOLID, ScaleForDpi(1, dpi), kBorderColour);
   const HGDIOBJ previousBrush = SelectObject(dc, face);
   const HGDIOBJ previousPen = SelectObject(dc, border);
   Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
 
   SelectObject(dc, GetStockObject(NULL_BRUSH));
-  const HPEN glyph = CreatePen(PS_SOLID, 2, kGlyphColour);
+  const HPEN glyph = CreatePen(PS_SOLID, ScaleForDpi(2, dpi), kGlyphColour);
   SelectObject(dc, glyph);
   if (kind == ToolbarButton::Fit) {
-    DrawFitGlyph(dc, rect);
+    DrawFitGlyph(dc, rect, dpi);
   } else {
-    DrawMagnifierGlyph(dc, rect, kind == ToolbarButton::ZoomIn);
+    DrawMagnifierGlyph(dc, rect, kind == ToolbarButton::ZoomIn, dpi);
   }
 
   SelectObject(dc, previousBrush);

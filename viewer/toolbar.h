@@ -13,6 +13,7 @@
 // zoom was already at its limit and nothing changed.
 bool HandleToolbarClick(ViewerState* state, HWND window, int32_t x, int32_t y);
 
-// Draws one button (face, border, glyph) into rect. Every GDI object it
-// creates is deleted before it returns; the dc's selection is restored.
-void DrawToolbarButton(HDC dc, const RECT& rect, ToolbarButton kind);
+// Draws one button (face, border, glyph) into rect, its lines and glyph
+// scaled to dpi. Every GDI object it creates is deleted before it returns;
+// the dc's selection is restored.
+void DrawToolbarButton(HDC dc, const RECT& rect, ToolbarButton kind, int32_t dpi);

@@ -1,6 +1,8 @@
 // Toolbar layout and hit test: three 28-pixel squares, 4 apart, 8 from the
-// top and right edges. See toolbar_layout.h for the picture.
+// top and right edges at 96 DPI. See toolbar_layout.h for the picture.
 #include "viewer/toolbar_layout.h"
+
+#include "viewer/dpi_scale.h"
 
 namespace {
 
@@ -10,12 +12,15 @@ constexpr int32_t kMargin = 8;
 
 }  // namespace
 
-ToolbarRects ToolbarLayout(int32_t clientRight) {
+ToolbarRects ToolbarLayout(int32_t clientRight, int32_t dpi) {
+  const int32_t side = ScaleForDpi(kButtonSide, dpi);
+  const int32_t gap = ScaleForDpi(kButtonGap, dpi);
+  const int32_t margin = ScaleForDpi(kMargin, dpi);
   ToolbarRects layout{};
-  int32_t right = clientRight - kMargin;
+  int32_t right = clientRight - margin;
   for (int32_t index = kToolbarButtonCount - 1; index >= 0; --index) {
-    layout.button[index] = {right - kButtonSide, kMargin, right, kMargin + kButtonSide};
-    right -= kButtonSide + kButtonGap;
+    layout.button[index] = {right - side, margin, right, margin + side};
+    right -= side + gap;
   }
   return layout;
 }

@@ -2,7 +2,8 @@
 //
 // The buttons are painted over the top-right corner of the client area and
 // are not windows; the layout is recomputed from the client's right edge r
-// at every paint and click, nothing is stored:
+// and the window's DPI at every paint and click, nothing is stored. At 96
+// DPI (every size scales with the DPI, truncated):
 //
 //        r-100  r-72 r-68  r-40 r-36   r-8  r
 //   y=8    +-----+    +-----+    +-----+    |
@@ -30,7 +31,7 @@ struct ToolbarRects {
   ButtonRect button[kToolbarButtonCount];
 };
 
-ToolbarRects ToolbarLayout(int32_t clientRight);
+ToolbarRects ToolbarLayout(int32_t clientRight, int32_t dpi);
 
 // The first button (ZoomIn, ZoomOut, Fit) containing (x, y), if any.
 std::optional<ToolbarButton> ToolbarButtonAt(const ToolbarRects& layout, int32_t x, int32_t y);

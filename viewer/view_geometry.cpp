@@ -32,6 +32,10 @@ int32_t ClampScroll(int32_t scroll, int32_t rasterSize, int32_t clientSize) {
   return std::min(std::max(scroll, 0), limit);
 }
 
+int32_t PageStep(int32_t clientSize, int32_t step) { return std::max(clientSize - step, step); }
+
+int32_t WheelPan(int32_t delta, int32_t step) { return delta * 3 * step / kWheelNotch; }
+
 WheelSplit SplitWheel(int32_t pending) {
   if (pending >= kWheelNotch || pending <= -kWheelNotch) {
     return {pending / kWheelNotch, pending % kWheelNotch};

@@ -22,6 +22,10 @@
 constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 8.0f;
 constexpr int32_t kWheelNotch = 120;
+// Panning by keyboard and horizontal wheel, in pixels at 96 DPI: an arrow
+// key moves one step, a page keeps one step of overlap, a wheel notch moves
+// three steps.
+constexpr int32_t kPanStep = 20;
 
 // zoom x 1.1^steps (the power rounded to single precision), clamped to
 // [kMinZoom, kMaxZoom].
@@ -41,6 +45,14 @@ int32_t ScrollForFraction(float fraction, int32_t rasterSize, int32_t anchor, in
 
 // scroll limited to [0, max(0, rasterSize - clientSize)].
 int32_t ClampScroll(int32_t scroll, int32_t rasterSize, int32_t clientSize);
+
+// How far Page Up/Down move in a client of clientSize: all of it but one
+// step of overlap, and never less than one step.
+int32_t PageStep(int32_t clientSize, int32_t step);
+
+// How far the horizontal wheel pans for delta (positive: to the right), in
+// proportion for wheels finer than a notch, truncated toward zero.
+int32_t WheelPan(int32_t delta, int32_t step);
 
 // Pending wheel movement split into whole notches and what is left over.
 struct WheelSplit {

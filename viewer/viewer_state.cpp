@@ -1,17 +1,28 @@
-// The view operations on a ViewerState: render, zoom, reset, pan, wheel.
+// The ViewerState's life and the view operations on it: render, zoom,
+// reset, pan, wheel, background.
 //
 // Each operation reads the client size from the window at the time of the
 // call and leaves the scroll clamped to the raster. The current raster is
-// owned by the state: a new render deletes it first. Invalidation is the
-// caller's business for RefreshRaster and done here for everything else.
+// owned by the state and replaced by each new one. A zoom step or background
+// change renders first and swaps only a raster that was made, so a failure
+// (a 32-bit host short of address space, a file gone) keeps the picture.
+// Invalidation is the caller's business for RefreshRaster and done here for
+// everything else.
 #include "viewer/viewer_state.h"
 
+#include <cstdlib>
+#include <cwchar>
+
 #include "raster/render.h"
+#include "viewer/background_setting.h"
 #include "viewer/view_geometry.h"
+#include "viewer/window_dpi.h"
 
 namespace {
 
 constexpr WORD kFitToWindowCommand = 0xFFFB;
+// IDC_WAIT is a narrow-string resource name unless UNICODE is defined.
+constexpr WORD kWaitCursorId = 32514;
 
 SIZE ClientSize(HWND window) {
   RECT rect{};
@@ -24,7 +35,79 @@ void ClampScrollTo(ViewerState* state, int32_t clientWidth, int32_t clientHeight
   state->scrollY = ClampScroll(state->scrollY, state->rasterHeight, clientHeight);
 }
 
+bool PointerOverWindow(HWND window) {
+  POINT pointer{};
+  return GetCursorPos(&pointer) && WindowFromPoint(pointer) == window;
+}
+
+// Renders at the state's zoom and background for the current client size.
+// The new raster replaces the old one; a failed render does so too unless
+// keepOnFailure, when it changes nothing and returns false. A client area
+// without pixels renders nothing and counts as success.
+bool RenderView(ViewerState* state, HWND window, bool keepOnFailure) {
+  const SIZE client = ClientSize(window);
+  if (client.cx <= 0 || client.cy <= 0) return true;
+  const int32_t boxWidth = static_cast<int32_t>(static_cast<float>(client.cx) * state->zoom + 0.5f);
+  const int32_t boxHeight =
+      static_cast<int32_t>(static_cast<float>(client.cy) * state->zoom + 0.5f);
+  // The wait cursor only while the pointer is over this viewer.
+  const bool showWait = PointerOverWindow(window);
+  const HCURSOR previousCursor =
+      showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
+  FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
+  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered,
+                     BackdropFor(state->background, WindowDpi(window)));
+  if (showWait) SetCursor(previousCursor);
+  if (rendered.bitmap == nullptr && keepOnFailure) return false;
+  if (state->raster) DeleteObject(state->raster);
+  state->raster = rendered.bitmap;
+  state->rasterWidth = rendered.width;
+  state->rasterHeight = rendered.height;
+  state->clientWidth = client.cx;
+  state->clientHeight = client.cy;
+  ClampScrollTo(state, client.cx, client.cy);
+  return rendered.bitmap != nullptr;
+}
+
 }  // namespace
+
+ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t lastMouseY) {
+  auto* state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
+  if (state == nullptr) return nullptr;
+  if (!SetViewerPath(state, path)) {
+    std::free(state);
+    return nullptr;
+  }
+  state->zoom = 1.0f;
+  state->lastMouseX = lastMouseX;
+  state->lastMouseY = lastMouseY;
+  state->background = RememberedBackground();
+  return state;
+}
+
+void DestroyViewerState(ViewerState* state) {
+  if (state == nullptr) return;
+  if (state->raster) DeleteObject(state->raster);
+  std::free(state->path);
+  std::free(state);
+}
+
+bool SetViewerPath(ViewerState* state, const wchar_t* path) {
+  // The whole path: one cut at 259 characters names another file.
+  wchar_t* copy = _wcsdup(path != nullptr ? path : L"");
+  if (copy == nullptr) return false;
+  std::free(state->path);
+  state->path = copy;
+  return true;
+}
+
+void AttachViewerState(HWND window, ViewerState* state) {
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+}
+
+ViewerState* AttachedViewerState(HWND window) {
+  return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 void NotifyFitState(HWND window, bool on) {
   // The 32-bit command value travels sign-extended in a 64-bit WPARAM.
@@ -45,15 +128,7 @@ void RefreshRaster(ViewerState* state, HWND window, bool force) {
       boxHeight == state->rasterHeight) {
     return;
   }
-  if (state->raster) DeleteObject(state->raster);
-  FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
-  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered);
-  state->raster = rendered.bitmap;
-  state->rasterWidth = rendered.width;
-  state->rasterHeight = rendered.height;
-  state->clientWidth = client.cx;
-  state->clientHeight = client.cy;
-  ClampScrollTo(state, client.cx, client.cy);
+  RenderView(state, window, false);
 }
 
 void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX,
@@ -68,8 +143,12 @@ void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX
   const float fractionY =
       AnchorFraction(state->scrollY, anchorY, CentringOffset(client.cy, state->rasterHeight),
                      state->rasterHeight);
+  const float oldZoom = state->zoom;
   state->zoom = newZoom;
-  RefreshRaster(state, window, true);
+  if (!RenderView(state, window, true)) {
+    state->zoom = oldZoom;
+    return;
+  }
   state->scrollX = ScrollForFraction(fractionX, state->rasterWidth, anchorX,
                                      CentringOffset(client.cx, state->rasterWidth));
   state->scrollY = ScrollForFraction(fractionY, state->rasterHeight, anchorY,
@@ -114,4 +193,36 @@ void AccumulateWheel(ViewerState* state, HWND window, int32_t delta, int32_t anc
   const WheelSplit split = SplitWheel(state->wheelRemainder + delta);
   state->wheelRemainder = split.remainder;
   if (split.steps != 0) ZoomBySteps(state, window, split.steps, anchorX, anchorY);
+}
+
+void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy) {
+  const SIZE client = ClientSize(window);
+  const int32_t scrollX = ClampScroll(state->scrollX + dx, state->rasterWidth, client.cx);
+  const int32_t scrollY = ClampScroll(state->scrollY + dy, state->rasterHeight, client.cy);
+  if (scrollX == state->scrollX && scrollY == state->scrollY) return;
+  state->scrollX = scrollX;
+  state->scrollY = scrollY;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void PanToCorner(ViewerState* state, HWND window, bool home) {
+  // For End, the raster's whole size is past the corner; the clamp stops there.
+  if (home) {
+    PanBy(state, window, -state->scrollX, -state->scrollY);
+  } else {
+    PanBy(state, window, state->rasterWidth, state->rasterHeight);
+  }
+}
+
+void CycleBackground(ViewerState* state, HWND window) {
+  const ViewerBackground previous = state->background;
+  state->background = NextBackground(previous);
+  // Like a zoom step: a picture that cannot be drawn anew stays as it was.
+  const bool shown = state->raster != nullptr;
+  if (!RenderView(state, window, shown) && shown) {
+    state->background = previous;
+    return;
+  }
+  RememberBackground(state->background);
+  InvalidateRect(window, nullptr, FALSE);
 }

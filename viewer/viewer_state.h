@@ -1,16 +1,20 @@
 // The record behind every viewer window, and the operations that change its view.
 //
-// One ViewerState per viewer window: allocated by the plug-in's ListLoadW,
-// stored in the window's GWLP_USERDATA slot, freed with its raster on
-// WM_DESTROY. Every operation reads the client size from the window at the
+// One ViewerState per viewer window, made and freed only here:
+// CreateViewerState, stored in the window's GWLP_USERDATA slot by
+// AttachViewerState, and DestroyViewerState (with its raster) when the
+// window goes. Every operation reads the client size from the window at the
 // time of the call. Zoom 1.0 means the drawing is fitted into the client
 // area; zoom z fits it into a box z times the client size, rendered anew
-// (never stretched).
+// (never stretched). A zoom step or background change whose render fails
+// keeps the last good picture, with its zoom, background and scroll.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+
+#include "viewer/background.h"
 
 struct ViewerState {
   HBITMAP raster;  // current raster, or null
@@ -24,7 +28,20 @@ struct ViewerState {
   int32_t dragStartScrollX, dragStartScrollY;
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
+  ViewerBackground background;  // what the raster was composited onto
 };
+
+// A state for path: zoom 1.0, the last mouse position given, the remembered
+// background, no raster. Null when there is no memory.
+ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t lastMouseY);
+// Frees the raster, the path and the record; null is allowed.
+void DestroyViewerState(ViewerState* state);
+// Keeps a copy of the whole path. False, with the old path kept, when there
+// is no memory for the copy.
+bool SetViewerPath(ViewerState* state, const wchar_t* path);
+// The window's user-data slot; null clears it.
+void AttachViewerState(HWND window, ViewerState* state);
+ViewerState* AttachedViewerState(HWND window);
 
 // Posts the fit-to-window state (menu item 0xFFFB, check state in the low
 // word) to the viewer's parent as WM_COMMAND, lParam = the viewer window.
@@ -38,3 +55,10 @@ void PanTo(ViewerState* state, HWND window, int32_t x, int32_t y);
 void EndDrag(ViewerState* state);
 void AccumulateWheel(ViewerState* state, HWND window, int32_t delta, int32_t anchorX,
                      int32_t anchorY);
+// Moves the view by (dx, dy) raster pixels, clamped as for dragging;
+// repaints only when the scroll changed. The zoom and fit state stay.
+void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy);
+// Scrolls to the top-left (home) or bottom-right corner of the raster.
+void PanToCorner(ViewerState* state, HWND window, bool home);
+// White -> checkerboard -> dark grey -> white, remembered for new viewers.
+void CycleBackground(ViewerState* state, HWND window);

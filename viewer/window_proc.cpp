@@ -2,31 +2,31 @@
 // arrive and become view operations, painting and cursors.
 //
 // The ViewerState is fetched from GWLP_USERDATA on every message and may be
-// absent (before the plug-in stores it, after WM_DESTROY frees it). The state
-// and its path are allocated with calloc/malloc by whoever creates the window
-// and freed here with free, with its raster, on WM_DESTROY; the slot is cleared at the same time
-// so that no later message can reach the freed record.
+// absent (before the plug-in stores it, after WM_DESTROY frees it). WM_DESTROY
+// destroys it and clears the slot at the same time, so that no later message
+// can reach the freed record.
+//
+// A drag ends with the left button's release, or when the window loses the
+// mouse capture any other way (WM_CAPTURECHANGED, WM_CANCELMODE): otherwise
+// every later mouse move would pan with no button down.
 #include "viewer/window_proc.h"
 
 #include <windowsx.h>
 
-#include <cstdlib>
-
+#include "viewer/dpi_scale.h"
 #include "viewer/hand_cursors.h"
 #include "viewer/toolbar.h"
 #include "viewer/view_geometry.h"
 #include "viewer/viewer_state.h"
+#include "viewer/window_dpi.h"
 
 namespace {
 
-constexpr WPARAM kFitKey = 0x46;  // F
+constexpr WPARAM kFitKey = 0x46;         // F
+constexpr WPARAM kBackgroundKey = 0x42;  // B
 // IDC_ARROW is a narrow-string resource name unless UNICODE is defined.
 constexpr WORD kSystemArrowId = 32512;
 constexpr LRESULT kWantAllKeysAndChars = DLGC_WANTALLKEYS | DLGC_WANTCHARS;
-
-ViewerState* StateOf(HWND window) {
-  return reinterpret_cast<ViewerState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
 
 void PaintRaster(HDC dc, const ViewerState* state, const RECT& client) {
   const VisibleRegion part = VisiblePart(state->rasterWidth, state->rasterHeight, state->scrollX,
@@ -42,12 +42,22 @@ void PaintRaster(HDC dc, const ViewerState* state, const RECT& client) {
 void PaintToolbar(HDC dc, HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  const ToolbarRects layout = ToolbarLayout(client.right);
+  const int32_t dpi = WindowDpi(window);
+  const ToolbarRects layout = ToolbarLayout(client.right, dpi);
   for (int32_t index = 0; index < kToolbarButtonCount; ++index) {
     const ButtonRect& button = layout.button[index];
     const RECT rect{button.left, button.top, button.right, button.bottom};
-    DrawToolbarButton(dc, rect, static_cast<ToolbarButton>(index));
+    DrawToolbarButton(dc, rect, static_cast<ToolbarButton>(index), dpi);
   }
+}
+
+// Around a raster smaller than the window: the background's light grey
+// (white, or dark grey for the dark background).
+void FillMargin(HDC dc, HWND window, const ViewerState* state, const RECT& client) {
+  const uint8_t grey = BackdropFor(state->background, WindowDpi(window)).light;
+  const HBRUSH margin = CreateSolidBrush(RGB(grey, grey, grey));
+  FillRect(dc, &client, margin);
+  DeleteObject(margin);
 }
 
 void Paint(HWND window, const ViewerState* state) {
@@ -55,11 +65,12 @@ void Paint(HWND window, const ViewerState* state) {
   const HDC dc = BeginPaint(window, &paint);
   RECT client{};
   GetClientRect(window, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   if (state && state->raster) {
+    FillMargin(dc, window, state, client);
     PaintRaster(dc, state, client);
     PaintToolbar(dc, window);
   } else {
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawTextW(dc, L"SVG unavailable", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   EndPaint(window, &paint);
@@ -67,10 +78,8 @@ void Paint(HWND window, const ViewerState* state) {
 
 void Destroy(HWND window, ViewerState* state) {
   if (!state) return;
-  if (state->raster) DeleteObject(state->raster);
-  std::free(state->path);
-  std::free(state);
-  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  DestroyViewerState(state);
+  AttachViewerState(window, nullptr);
 }
 
 // Hand cursors only over the client area; elsewhere the default frame cursors.
@@ -87,11 +96,50 @@ bool SetViewerCursor(const ViewerState* state, LPARAM lParam) {
   return true;
 }
 
+// Arrows, Page Up/Down, Home and End; auto-repeat keeps moving. Without a
+// raster there is nothing to move.
+bool HandlePanKey(ViewerState* state, HWND window, WPARAM key) {
+  const int32_t step = ScaleForDpi(kPanStep, WindowDpi(window));
+  RECT client{};
+  GetClientRect(window, &client);
+  const int32_t page = PageStep(client.bottom - client.top, step);
+  const bool drawn = state->raster != nullptr;
+  switch (key) {
+    case VK_LEFT:
+      if (drawn) PanBy(state, window, -step, 0);
+      return true;
+    case VK_RIGHT:
+      if (drawn) PanBy(state, window, step, 0);
+      return true;
+    case VK_UP:
+      if (drawn) PanBy(state, window, 0, -step);
+      return true;
+    case VK_DOWN:
+      if (drawn) PanBy(state, window, 0, step);
+      return true;
+    case VK_PRIOR:
+      if (drawn) PanBy(state, window, 0, -page);
+      return true;
+    case VK_NEXT:
+      if (drawn) PanBy(state, window, 0, page);
+      return true;
+    case VK_HOME:
+    case VK_END:
+      if (drawn) PanToCorner(state, window, key == VK_HOME);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Only the key code counts: Shift, Ctrl and Alt are not examined.
 bool HandleKey(ViewerState* state, HWND window, WPARAM key) {
   switch (key) {
     case kFitKey:
       ResetToFit(state, window);
+      return true;
+    case kBackgroundKey:
+      CycleBackground(state, window);
       return true;
     case VK_OEM_PLUS:
     case VK_ADD:
@@ -102,7 +150,7 @@ bool HandleKey(ViewerState* state, HWND window, WPARAM key) {
       ZoomBySteps(state, window, -1, state->lastMouseX, state->lastMouseY);
       return true;
     default:
-      return false;
+      return HandlePanKey(state, window, key);
   }
 }
 
@@ -114,6 +162,18 @@ void ButtonDown(ViewerState* state, HWND window, int32_t x, int32_t y) {
 }
 
 void ButtonUp(ViewerState* state) {
+  if (!state || !state->dragging) return;
+  EndDrag(state);
+  ReleaseCapture();
+}
+
+// Another window took the capture (a dialog, Alt+Tab), or the system asks
+// for modes to end: the drag is over.
+void CaptureLost(ViewerState* state, HWND window, HWND newOwner) {
+  if (state && state->dragging && newOwner != window) EndDrag(state);
+}
+
+void CancelMode(ViewerState* state) {
   if (!state || !state->dragging) return;
   EndDrag(state);
   ReleaseCapture();
@@ -138,10 +198,17 @@ void Wheel(ViewerState* state, HWND window, WPARAM wParam, LPARAM lParam) {
   AccumulateWheel(state, window, GET_WHEEL_DELTA_WPARAM(wParam), point.x, point.y);
 }
 
+// Tilting the wheel to the right (positive delta) shows more of the right.
+void HorizontalWheel(ViewerState* state, HWND window, WPARAM wParam) {
+  if (!state || !state->raster) return;
+  const int32_t step = ScaleForDpi(kPanStep, WindowDpi(window));
+  PanBy(state, window, WheelPan(GET_WHEEL_DELTA_WPARAM(wParam), step), 0);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ViewerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ViewerState* state = StateOf(window);
+  ViewerState* state = AttachedViewerState(window);
   const int32_t x = GET_X_LPARAM(lParam);
   const int32_t y = GET_Y_LPARAM(lParam);
   switch (message) {
@@ -181,6 +248,15 @@ LRESULT CALLBACK ViewerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_MOUSEWHEEL:
       Wheel(state, window, wParam, lParam);
+      return 0;
+    case WM_MOUSEHWHEEL:
+      HorizontalWheel(state, window, wParam);
+      return 0;
+    case WM_CAPTURECHANGED:
+      CaptureLost(state, window, reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_CANCELMODE:
+      CancelMode(state);
       return 0;
     default:
       break;

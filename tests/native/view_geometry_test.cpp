@@ -185,4 +185,26 @@ TEST(VisiblePart, SmallerRasterIsCentredLargerIsScrolled) {
   }
 }
 
+// Page keys keep one step of the previous view; a window lower than two
+// steps still moves by one step.
+TEST(PageStep, WindowLessOneStepOfOverlap) {
+  const struct {
+    int32_t client, step, page;
+  } cases[] = {{300, 20, 280}, {600, 40, 560}, {30, 20, 20}, {20, 20, 20}, {0, 20, 20}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PageStep(c.client, c.step), c.page) << c.client << " " << c.step;
+  }
+}
+
+// Three steps per notch, signed, in proportion for finer wheels, toward zero.
+TEST(WheelPan, ThreeStepsPerNotch) {
+  const struct {
+    int32_t delta, step, pan;
+  } cases[] = {{120, 20, 60}, {-120, 20, -60}, {240, 20, 120}, {40, 20, 20},
+               {30, 20, 15},  {-1, 20, 0},     {7, 20, 3},     {120, 40, 120}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(WheelPan(c.delta, c.step), c.pan) << c.delta << " " << c.step;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the install package as the file manager and a user meet it: the
-two plug-in files for the right machines, the install descriptor's keys, and
-the user readme.
+two plug-in files for the right machines, stripped of symbols and debug
+sections, the install descriptor's keys, and the user readme.
 
 Usage: check_package.py dist/ VERSION-file; exit status 1 on any problem.
 """
@@ -22,6 +22,25 @@ def machine_of(data):
     return struct.unpack_from('<H', data, pe + 4)[0]
 
 
+def debug_leftovers(data):
+    """Debug sections and the COFF symbol table of a PE file, by name."""
+    pe = struct.unpack_from('<I', data, 0x3C)[0]
+    sections, _, symbols, symbol_count, optional_size = struct.unpack_from('<HIIIH', data, pe + 6)
+    strings = symbols + 18 * symbol_count
+    table = pe + 24 + optional_size
+    found = []
+    for i in range(sections):
+        name = data[table + 40 * i:table + 40 * i + 8].rstrip(b'\0').decode('latin-1')
+        if name.startswith('/') and symbols:  # a long name, kept in the string table
+            start = strings + int(name[1:])
+            name = data[start:data.index(b'\0', start)].decode('latin-1')
+        if name.startswith(('.debug', '.zdebug', '.stab')):
+            found.append(name)
+    if symbols:
+        found.append(f'a symbol table of {symbol_count} symbols')
+    return found
+
+
 def problems(zip_path):
     archive = zipfile.ZipFile(zip_path)
     names = sorted(archive.namelist())
@@ -33,6 +52,9 @@ def problems(zip_path):
         data = archive.read(name)
         if machine_of(data) != machine:
             yield f'{name}: machine {machine_of(data)!r}, expected {machine:#x}'
+        leftovers = debug_leftovers(data)
+        if leftovers:
+            yield f'{name} is not stripped: {", ".join(leftovers[:5])}'
         if data != open(os.path.join(os.path.dirname(zip_path), name), 'rb').read():
             yield f'{name} differs from the built file beside the package'
 
@@ -50,7 +72,8 @@ def problems(zip_path):
         yield f'pluginst.inf: description must be one non-empty line, is {description!r}'
 
     readme = archive.read('readme.txt').decode('utf-8')
-    for needed in ('SVG unavailable', 'F ', 'wheel', 'Toolbar', 'lunasvg', 'plutovg', 'zlib',
+    for needed in ('SVG unavailable', 'F ', 'B ', 'wheel', 'Toolbar', 'Page Up', 'checkerboard',
+                   'lunasvg', 'plutovg', 'zlib',
                    'Permission is hereby granted'):
         if needed not in readme:
             yield f'readme.txt does not mention {needed!r}'

@@ -10,6 +10,14 @@ const char kHalfRed[] =
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 const char kNotSvg[] = "PK\3\4 this is an archive, not a drawing";
 
+std::string Narrow(const std::wstring& wide) {
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(size_t(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &narrow[0], length, nullptr, nullptr);
+  narrow.resize(size_t(length - 1));
+  return narrow;
+}
+
 PluginLibrary ListerTest::plugin;
 HWND ListerTest::host = nullptr;
 

@@ -21,6 +21,10 @@ extern const char kBlueDrawing[];
 extern const char kHalfRed[];
 extern const char kNotSvg[];
 
+// A path in the ANSI code page, as the host's ANSI exports and settings
+// file take it.
+std::string Narrow(const std::wstring& wide);
+
 class ListerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

@@ -1,5 +1,4 @@
-// Captures go through a 32-bit top-down DIB section so that pixels compare
-// as plain integers.
+// The host window and its messages; pixels come from window_capture.h.
 #include "screen.h"
 
 namespace {
@@ -8,38 +7,6 @@ const wchar_t kHostClass[] = L"plugin_tests_host";
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Runs draw on a memory DC holding a width x height DIB section and
-// returns the pixels.
-template <typename Draw>
-Capture Snapshot(int width, int height, Draw draw) {
-  Capture capture;
-  capture.width = width;
-  capture.height = height;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) {
-    DeleteDC(memory);
-    return capture;
-  }
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  draw(memory);
-  GdiFlush();
-  const auto* pixels = static_cast<const uint32_t*>(bits);
-  capture.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
-  for (auto& pixel : capture.pixels) pixel &= 0xFFFFFF;
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  return capture;
 }
 
 }  // namespace
@@ -56,20 +23,8 @@ HWND CreateHostWindow(int width, int height) {
   return window;
 }
 
-Capture CaptureClient(HWND window) {
-  UpdateWindow(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  HDC source = GetDC(window);
-  Capture capture = Snapshot(client.right, client.bottom, [&](HDC memory) {
-    BitBlt(memory, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-  });
-  ReleaseDC(window, source);
-  return capture;
-}
-
 Capture UnavailableText(int width, int height) {
-  return Snapshot(width, height, [&](HDC memory) {
+  return DrawnPixels(width, height, [&](HDC memory) {
     RECT rect{0, 0, width, height};
     FillRect(memory, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawTextW(memory, L"SVG unavailable", -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

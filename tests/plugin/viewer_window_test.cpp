@@ -15,14 +15,6 @@ constexpr int kFittedRows = 150;
 
 using ViewerWindowTest = ListerTest;
 
-std::string Narrow(const std::wstring& wide) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(size_t(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-  narrow.resize(size_t(length - 1));
-  return narrow;
-}
-
 void ExpectShowsUnavailable(HWND viewer) {
   const Capture shown = CaptureClient(viewer);
   const Capture expected = UnavailableText(shown.width, shown.height);

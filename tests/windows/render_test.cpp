@@ -3,6 +3,7 @@
 #include "raster/render.h"
 
 #include <gtest/gtest.h>
+#include <lunasvg.h>
 
 #include <cstring>
 
@@ -30,8 +31,9 @@ struct Rendered {
   }
 };
 
-void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out) {
-  RenderFittedBitmap(path.c_str(), boxWidth, boxHeight, out.raster);
+void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out,
+            const Backdrop& backdrop = kWhiteBackdrop) {
+  RenderFittedBitmap(path.c_str(), boxWidth, boxHeight, out.raster, backdrop);
   if (out.raster.bitmap) {
     ASSERT_EQ(GetObjectW(out.raster.bitmap, sizeof(out.dib), &out.dib), int(sizeof(out.dib)));
   }
@@ -278,6 +280,52 @@ TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
     } else {
       EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255)) << c.name;
     }
+  }
+}
+
+// Soft edges, a gradient to transparent, group opacity and overlapping
+// translucent fills: most alpha values occur.
+const char kTranslucent[] =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
+    "<defs><linearGradient id='g'><stop offset='0' stop-color='#3080f0'/>"
+    "<stop offset='1' stop-color='#f08030' stop-opacity='0'/></linearGradient></defs>"
+    "<rect x='3' y='3' width='110' height='40' fill='url(#g)'/>"
+    "<g opacity='0.6'><circle cx='40' cy='50' r='27' fill='#20c040'/>"
+    "<circle cx='70' cy='45' r='23.3' fill='#c02040' fill-opacity='0.7'/></g>"
+    "<path d='M5 75 L115 60' stroke='#101010' stroke-width='1.3'/></svg>";
+
+TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
+  // The library's bitmap un-premultiplied by the library itself, then
+  // composited by the formula over the backdrop: the section holds exactly
+  // that, onto white and onto checkerboards.
+  const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
+  const Backdrop backdrops[] = {kWhiteBackdrop, {255, 204, 8}, {30, 200, 5}, {64, 64, 0}};
+  for (const Backdrop& backdrop : backdrops) {
+    Rendered rendered;
+    Render(path, 301, 301, rendered, backdrop);
+    ASSERT_NE(rendered.raster.bitmap, nullptr);
+    ASSERT_EQ(rendered.raster.width, 301);
+    const int32_t width = rendered.raster.width, height = rendered.raster.height;
+
+    auto document = lunasvg::Document::loadFromData(kTranslucent);
+    ASSERT_NE(document, nullptr);
+    lunasvg::Bitmap straight = document->renderToBitmap(width, height);
+    straight.convertToRGBA();
+    int32_t translucent = 0;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* s = straight.data() + y * straight.stride() + x * 4;
+        const bool dark =
+            backdrop.square > 0 && (x / backdrop.square + y / backdrop.square) % 2 == 1;
+        const uint32_t a = s[3], k = (dark ? backdrop.dark : backdrop.light) * (255 - a);
+        translucent += a > 0 && a < 255;
+        const uint8_t* d = rendered.Pixel(x, y);
+        ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y << " square " << backdrop.square;
+        ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y << " square " << backdrop.square;
+        ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y << " square " << backdrop.square;
+      }
+    }
+    EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
   }
 }
 

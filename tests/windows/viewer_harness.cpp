@@ -1,8 +1,5 @@
 #include "viewer_harness.h"
 
-#include <cstdlib>
-#include <cwchar>
-
 #include "viewer/window_proc.h"
 
 namespace {
@@ -79,12 +76,8 @@ TestViewer::TestViewer(const std::wstring& path) {
   window = CreateWindowExW(0, kViewerClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                            client.bottom, TestParent(), nullptr, GetModuleHandleW(nullptr),
                            nullptr);
-  state = static_cast<ViewerState*>(std::calloc(1, sizeof(ViewerState)));
-  state->zoom = 1.0f;
-  state->lastMouseX = client.right / 2;
-  state->lastMouseY = client.bottom / 2;
-  state->path = _wcsdup(path.c_str());
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  state = CreateViewerState(path.c_str(), client.right / 2, client.bottom / 2);
+  AttachViewerState(window, state);
   RefreshRaster(state, window, true);
   NotifyFitState(window, true);
 }
@@ -112,46 +105,6 @@ LRESULT TestViewer::Wheel(int32_t delta, int32_t x, int32_t y) const {
 void TestViewer::Resize(int32_t width, int32_t height) const {
   SetParentClientSize(width, height);
   MoveWindow(window, 0, 0, width, height, TRUE);
-}
-
-int32_t Capture::Count(uint32_t colour, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom) const {
-  int32_t count = 0;
-  for (int32_t y = top; y < bottom; ++y) {
-    for (int32_t x = left; x < right; ++x) count += At(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
-Capture CaptureClient(HWND window) {
-  UpdateWindow(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  Capture capture;
-  capture.width = client.right;
-  capture.height = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = capture.width;
-  info.bmiHeader.biHeight = -capture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const HDC screen = GetDC(window);
-  const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HGDIOBJ previous = SelectObject(memory, section);
-  BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-  capture.pixels.assign(pixels, pixels + size_t(capture.width) * size_t(capture.height));
-  for (uint32_t& pixel : capture.pixels) pixel &= 0xFFFFFF;
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  DeleteObject(section);
-  ReleaseDC(window, screen);
-  return capture;
 }
 
 uint32_t RasterPixel(HBITMAP raster, int32_t x, int32_t y) {

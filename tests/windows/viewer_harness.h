@@ -1,7 +1,7 @@
 // Real viewer windows for tests: a top-level parent of the test's own that
 // records every WM_COMMAND posted to it, child windows of a class whose
 // procedure is ViewerWndProc, states set up as the plug-in sets them up, and
-// pixels read back from what the window painted.
+// pixels read back from what the window painted (window_capture.h).
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/window_capture.h"
 #include "viewer/viewer_state.h"
 
 struct PostedCommand {
@@ -33,10 +34,10 @@ std::vector<PostedCommand> PumpCommands();
 // 0xFFFB000x sign-extended to the width of WPARAM.
 WPARAM FitStateWParam(bool on);
 
-// A viewer window filling the parent's client area, with its state made the
-// way the plug-in makes it: zeroed, zoom 1.0, last mouse position at half
-// the parent's client size, path set, stored in GWLP_USERDATA, then a forced
-// render and the fit-state notification (on). Destroyed by the destructor.
+// A viewer window filling the parent's client area, with its state made as
+// the plug-in makes it (CreateViewerState with the last mouse position at
+// half the parent's client size, AttachViewerState), then a forced render
+// and the fit-state notification (on). Destroyed by the destructor.
 struct TestViewer {
   explicit TestViewer(const std::wstring& path);
   ~TestViewer();
@@ -52,18 +53,6 @@ struct TestViewer {
   LRESULT Wheel(int32_t delta, int32_t x, int32_t y) const;
   void Resize(int32_t width, int32_t height) const;
 };
-
-// The client area as painted, 0xRRGGBB per pixel, row by row.
-struct Capture {
-  int32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-  // Number of pixels of that colour in [left, right) x [top, bottom).
-  int32_t Count(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-};
-// Lets the window paint (UpdateWindow) and copies its client area from its
-// screen DC. PrintWindow and WM_PRINTCLIENT capture nothing under Wine.
-Capture CaptureClient(HWND window);
 
 // Pixel of a 24-bit top-down DIB section as 0xRRGGBB.
 uint32_t RasterPixel(HBITMAP raster, int32_t x, int32_t y);

@@ -175,7 +175,7 @@ TEST(DrawToolbarButton, DeletesWhatItCreatesAndRestoresTheSelection) {
     ASSERT_NE(dc, nullptr);
     const HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);
     const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
-    DrawToolbarButton(dc, RECT{10, 10, 38, 38}, kind);
+    DrawToolbarButton(dc, RECT{10, 10, 38, 38}, kind, 96);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
     const HENHMETAFILE metafile = CloseEnhMetaFile(dc);

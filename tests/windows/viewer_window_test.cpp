@@ -119,6 +119,34 @@ TEST_F(ViewerWindowTest, ZoomLimitsStopEverything) {
   EXPECT_TRUE(PumpCommands().empty());
 }
 
+#if !defined(_WIN64)
+// The 32-bit host short of address space: 150 nested groups with opacity,
+// each a layer as large as the raster, need about 4.6 GB at zoom 8 in a
+// 400 x 300 window, more than any 32-bit process has. The zoom step fails
+// for real and keeps the fitted picture, its zoom and its scroll.
+TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
+  std::string layers = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
+  for (int32_t depth = 0; depth < 150; ++depth) layers += "<g opacity='0.99'>";
+  layers += "<rect width='400' height='300' fill='#ff0000'/>";
+  for (int32_t depth = 0; depth < 150; ++depth) layers += "</g>";
+  TestViewer viewer(folder.Write(L"layers.svg", layers + "</svg>"));
+  ASSERT_NE(viewer.state->raster, nullptr);
+  PumpCommands();
+  const ViewerState before = *viewer.state;
+  const Capture shown = CaptureClient(viewer.window);
+
+  ZoomBySteps(viewer.state, viewer.window, +22, 200, 150);
+  EXPECT_TRUE(PumpCommands().empty());
+  EXPECT_EQ(viewer.state->raster, before.raster);
+  ExpectSameView(viewer.state, &before);
+  EXPECT_TRUE(CaptureClient(viewer.window).pixels == shown.pixels);
+  // The viewer goes on working: a step it can draw is taken.
+  ZoomBySteps(viewer.state, viewer.window, +1, 200, 150);
+  EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 1));
+  EXPECT_EQ(PumpCommands().size(), 1u);
+}
+#endif
+
 TEST_F(ViewerWindowTest, CappedRasterStopsGrowingWhileZoomStillRises) {
   SetParentClientSize(1200, 100);
   const std::wstring wide = folder.Write(
@@ -146,14 +174,14 @@ TEST_F(ViewerWindowTest, CappedRasterStopsGrowingWhileZoomStillRises) {
 }
 
 TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers) {
-  enum Action { kNothing, kZoomIn, kZoomOut, kFit };
+  enum Action { kNothing, kZoomIn, kZoomOut, kFit, kPanLeft, kPanDown };
   const struct {
     WPARAM key;
     Action action;
   } cases[] = {
       {0x46, kFit},           {VK_OEM_PLUS, kZoomIn},    {VK_ADD, kZoomIn},
       {VK_OEM_MINUS, kZoomOut}, {VK_SUBTRACT, kZoomOut}, {0x66, kNothing},  // keypad 6
-      {VK_LEFT, kNothing},    {VK_DOWN, kNothing},       {'A', kNothing},
+      {VK_LEFT, kPanLeft},    {VK_DOWN, kPanDown},       {'A', kNothing},
   };
   for (const bool control : {false, true}) {
     for (const auto& c : cases) {
@@ -174,6 +202,8 @@ TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers)
         case kZoomIn: ZoomBySteps(twin.state, twin.window, +1, 120, 90); break;
         case kZoomOut: ZoomBySteps(twin.state, twin.window, -1, 120, 90); break;
         case kFit: ResetToFit(twin.state, twin.window); break;
+        case kPanLeft: PanBy(twin.state, twin.window, -kPanStep, 0); break;
+        case kPanDown: PanBy(twin.state, twin.window, 0, kPanStep); break;
         case kNothing: break;
       }
       std::vector<PostedCommand> twinCommands = PumpCommands();
@@ -182,7 +212,7 @@ TEST_F(ViewerWindowTest, KeysZoomAroundTheLastMousePositionWhateverTheModifiers)
       if (!commands.empty()) {
         EXPECT_EQ(commands[0].wParam, twinCommands[0].wParam);
       }
-      if (c.action == kNothing) {
+      if (c.action == kNothing || c.action == kPanLeft || c.action == kPanDown) {
         EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 2)) << c.key;
       }
     }

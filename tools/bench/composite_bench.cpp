@@ -55,11 +55,13 @@ void Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.destination.size()));
 }
 
-template <void (*Composite)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t)>
+template <void (*Composite)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t,
+                            const Backdrop&)>
 void Compositing(benchmark::State& state) {
   Buffers& b = BuffersFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
   for (auto _ : state) {
-    Composite(b.source.data(), b.sourceStride, b.width, b.height, b.destination.data(), b.stride);
+    Composite(b.source.data(), b.sourceStride, b.width, b.height, b.destination.data(), b.stride,
+              kWhiteBackdrop);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.destination.size()));
@@ -73,10 +75,10 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(Memcpy)->Apply(Sizes);
-BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhiteScalar)->Name("CompositeScalar")->Apply(Sizes);
-BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhiteSse2)->Name("CompositeSse2")->Apply(Sizes);
-// What the plug-in runs: SSSE3 where the processor has it, else SSE2.
-BENCHMARK_TEMPLATE(Compositing, CompositeOntoWhite)->Name("CompositeDispatched")->Apply(Sizes);
+BENCHMARK_TEMPLATE(Compositing, CompositePremultipliedScalar)->Name("CompositeScalar")->Apply(Sizes);
+BENCHMARK_TEMPLATE(Compositing, CompositePremultipliedSse2)->Name("CompositeSse2")->Apply(Sizes);
+// What the plug-in runs: AVX2 or SSSE3 where the processor has it, else SSE2.
+BENCHMARK_TEMPLATE(Compositing, CompositePremultiplied)->Name("CompositeDispatched")->Apply(Sizes);
 
 }  // namespace
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs both benchmarks and regenerates docs/performance.md and
 # docs/performance.png from their samples:
-#   - composite_bench (native): compositing, scalar and SSE2, against memcpy;
+#   - composite_bench (native): compositing, scalar, SSE2 and the form the
+#     plug-in runs (SSSE3 where the processor has it), against memcpy;
 #   - plugin_bench (win64 under wine64): the built dorpane.wlx64 through its
-#     exports against lunasvg alone, over /work/shared/corpus, and the peak
+#     exports against lunasvg alone, over ../shared/corpus, and the peak
 #     working set of one 8192 x 8192 render.
-# Environment: CORPUS (default /work/shared/corpus), REPETITIONS (default 15
+# Environment: CORPUS (default ../shared/corpus), REPETITIONS (default 15
 # for compositing, 3 per file for the plug-in).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-corpus=${CORPUS:-/work/shared/corpus}
+corpus=${CORPUS:-../shared/corpus}
 memory_file=${MEMORY_FILE:-$corpus/resvg/tests/shapes/rect/ry-attribute-clamping.svg}
 out=build/bench
 mkdir -p "$out" docs
@@ -24,11 +25,8 @@ build/native/tools/bench/composite_bench --benchmark_repetitions="${REPETITIONS:
   --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
   --benchmark_out="$out/composite.json" --benchmark_out_format=json
 
-# wine-env.sh ends with `wineserver -p`, which fails when the server already runs.
-set +e
 # shellcheck source=/dev/null
 source cmake/wine-env.sh
-set -e
 trap dorpane_stop_display EXIT
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 bench=build/win64/tools/bench/plugin_bench.exe

@@ -1,17 +1,21 @@
 // host.exe: a small stand-in for the file manager, to look at SVG files
 // through the plug-in exactly as the host uses it.
 //
-//   host.exe [--plugin FILE] [--size WxH] [--shot OUT.png] [--thumb WxH THUMB.png] FILE...
+//   host.exe [--plugin FILE] [--size WxH] [--keys KEYS] [--shot OUT.png]
+//            [--thumb WxH THUMB.png] FILE...
 //
 // Without --shot or --thumb it opens a window on the first FILE; N shows the
 // next one (ListLoadNextW), W sends the fit command, T shows a 96 x 96
-// thumbnail. With them it runs headless: it writes what the window shows
-// and/or the thumbnail of the first FILE to PNG and exits (status 1 if a
-// file could not be written or the plug-in not loaded).
+// thumbnail; every other key goes to the viewer. With them it runs
+// headless: it writes what the window shows and/or the thumbnail of the
+// first FILE to PNG and exits (status 1 if a file could not be written or
+// the plug-in not loaded). --keys presses each letter or digit of KEYS in
+// the viewer first, as a user would (B for the next background, say).
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@ struct Options {
   int thumbWidth = 0;
   int thumbHeight = 0;
   std::wstring thumb;
+  std::wstring keys;
   std::vector<std::wstring> files;
 };
 
@@ -58,6 +63,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
       options.plugin = argv[++i];
     } else if (arg == L"--size" && hasValue) {
       if (!ParseSize(argv[++i], options.width, options.height)) return false;
+    } else if (arg == L"--keys" && hasValue) {
+      options.keys = argv[++i];
     } else if (arg == L"--shot" && hasValue) {
       options.shot = argv[++i];
     } else if (arg == L"--thumb" && i + 2 < argc) {
@@ -119,8 +126,17 @@ void DispatchPending() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
+// Letters and digits are their own virtual-key codes.
+void PressKeys(const std::wstring& keys) {
+  for (const wchar_t key : keys) {
+    SendMessageW(session.viewer, WM_KEYDOWN, WPARAM(towupper(key)), 0);
+    SendMessageW(session.viewer, WM_KEYUP, WPARAM(towupper(key)), 0);
+  }
+}
+
 int RunHeadless(const Options& options) {
   bool ok = true;
+  if (session.viewer != nullptr) PressKeys(options.keys);
   if (!options.shot.empty()) {
     ok = session.viewer != nullptr && WriteWindowPng(session.viewer, options.shot.c_str()) && ok;
   }
@@ -153,7 +169,7 @@ int wmain(int argc, wchar_t** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: host.exe [--plugin FILE] [--size WxH] [--shot OUT.png] "
+                 "usage: host.exe [--plugin FILE] [--size WxH] [--keys KEYS] [--shot OUT.png] "
                  "[--thumb WxH THUMB.png] FILE...\n");
     return 2;
   }

@@ -1,59 +1,44 @@
-// Both snapshots end in a top-down 24-bit DIB section that WritePng reads
-// row by row (rows padded to 4 bytes).
+// Both snapshots are read back through the tests' capture (0xRRGGBB
+// pixels) and written as top-down 24-bit rows, padded to 4 bytes, that
+// WritePng takes.
 #include "snapshots.h"
 
+#include "../../tests/common/window_capture.h"
 #include "png_file.h"
 
 namespace {
 
-BITMAPINFO TopDown24(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  return info;
+bool WriteCapturePng(const Capture& shown, const wchar_t* path) {
+  if (shown.pixels.empty()) return false;
+  const size_t stride = (size_t(shown.width) * 3 + 3) & ~size_t(3);
+  std::vector<uint8_t> rows(stride * size_t(shown.height));
+  for (int32_t y = 0; y < shown.height; ++y) {
+    for (int32_t x = 0; x < shown.width; ++x) {
+      const uint32_t pixel = shown.At(x, y);
+      uint8_t* bgr = &rows[size_t(y) * stride + size_t(x) * 3];
+      bgr[0] = uint8_t(pixel);
+      bgr[1] = uint8_t(pixel >> 8);
+      bgr[2] = uint8_t(pixel >> 16);
+    }
+  }
+  return WritePng(path, shown.width, shown.height, rows.data(), stride);
 }
-
-size_t Stride24(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
 
 }  // namespace
 
 bool WriteWindowPng(HWND window, const wchar_t* path) {
-  UpdateWindow(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  BITMAPINFO info = TopDown24(width, height);
-  void* bits = nullptr;
-  HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool written = false;
-  if (copy != nullptr) {
-    HGDIOBJ previous = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    written = WritePng(path, width, height, static_cast<const uint8_t*>(bits), Stride24(width));
-    SelectObject(memory, previous);
-    DeleteObject(copy);
-  }
-  DeleteDC(memory);
-  ReleaseDC(window, source);
-  return written;
+  return WriteCapturePng(CaptureClient(window), path);
 }
 
 bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path) {
   BITMAP header{};
   if (GetObjectW(bitmap, sizeof(header), &header) == 0) return false;
-  BITMAPINFO info = TopDown24(header.bmWidth, header.bmHeight);
-  std::vector<uint8_t> pixels(Stride24(header.bmWidth) * size_t(header.bmHeight));
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, UINT(header.bmHeight), pixels.data(), &info,
-                             DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return rows == header.bmHeight &&
-         WritePng(path, header.bmWidth, header.bmHeight, pixels.data(), Stride24(header.bmWidth));
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(source, bitmap);
+  const Capture copy = DrawnPixels(header.bmWidth, header.bmHeight, [&](HDC memory) {
+    BitBlt(memory, 0, 0, header.bmWidth, header.bmHeight, source, 0, 0, SRCCOPY);
+  });
+  SelectObject(source, previous);
+  DeleteDC(source);
+  return WriteCapturePng(copy, path);
 }

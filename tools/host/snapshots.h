@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-// UpdateWindow, then BitBlt from the window's DC into a 24-bit DIB section.
+// The client area as painted (window_capture.h), written as 24-bit PNG.
 bool WriteWindowPng(HWND window, const wchar_t* path);
 
-// Any bitmap, converted to 24 bits with GetDIBits.
+// Any bitmap, copied through a memory DC.
 bool WriteBitmapPng(HBITMAP bitmap, const wchar_t* path);
