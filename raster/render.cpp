@@ -2,6 +2,8 @@
 
 #include <lunasvg.h>
 
+#include <cstring>
+
 #include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
@@ -28,8 +30,37 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
+// Fresh pages from VirtualAlloc are zero already; reused ones are cleared,
+// as the library draws onto a transparent bitmap. The old block goes first,
+// so two never live together.
+bool Reserve(RenderBuffer& buffer, size_t bytes) {
+  if (buffer.pixels && bytes <= buffer.capacity && bytes >= buffer.capacity / 4) {
+    std::memset(buffer.pixels, 0, bytes);
+    return true;
+  }
+  ReleaseRenderBuffer(buffer);
+  buffer.pixels = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!buffer.pixels) return false;
+  buffer.capacity = bytes;
+  return true;
+}
+
+// What renderToBitmap(width, height) draws, into the caller's buffer when
+// there is one.
+lunasvg::Bitmap Draw(const lunasvg::Document& document, int32_t width, int32_t height,
+                     RenderBuffer* buffer) {
+  if (!buffer) return document.renderToBitmap(width, height);
+  const size_t stride = 4 * static_cast<size_t>(width);
+  if (!Reserve(*buffer, stride * static_cast<size_t>(height))) return lunasvg::Bitmap();
+  lunasvg::Bitmap bitmap(static_cast<uint8_t*>(buffer->pixels), width, height,
+                         static_cast<int>(stride));
+  document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
+                                          height / document.height(), 0, 0));
+  return bitmap;
+}
+
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
-               const Backdrop& backdrop) {
+               const Backdrop& backdrop, RenderBuffer* buffer) {
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
   if (!document) return nullptr;
   const float documentWidth = document->width();
@@ -41,7 +72,7 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
 
-  lunasvg::Bitmap premultiplied = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap premultiplied = Draw(*document, fitted.width, fitted.height, buffer);
   document.reset();
   if (premultiplied.isNull()) return nullptr;
 
@@ -57,11 +88,16 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
 
 }  // namespace
 
+void ReleaseRenderBuffer(RenderBuffer& buffer) {
+  if (buffer.pixels) VirtualFree(buffer.pixels, 0, MEM_RELEASE);
+  buffer = {nullptr, 0};
+}
+
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
-                        FittedRaster& raster, const Backdrop& backdrop) {
+                        FittedRaster& raster, const Backdrop& backdrop, RenderBuffer* buffer) {
   raster.bitmap = nullptr;
   try {
-    raster.bitmap = Render(path, boxWidth, boxHeight, raster, backdrop);
+    raster.bitmap = Render(path, boxWidth, boxHeight, raster, backdrop, buffer);
   } catch (...) {
     // Only allocation throws (the library's, or a layer it cannot allocate
     // when memory is short, as in a 32-bit host), and always before the

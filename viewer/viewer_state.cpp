@@ -47,7 +47,8 @@ void RefreshRaster(ViewerState* state, HWND window, bool force) {
   }
   if (state->raster) DeleteObject(state->raster);
   FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
-  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered);
+  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered, kWhiteBackdrop,
+                     &state->renderBuffer);
   state->raster = rendered.bitmap;
   state->rasterWidth = rendered.width;
   state->rasterHeight = rendered.height;

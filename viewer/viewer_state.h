@@ -1,7 +1,7 @@
 // The record behind every viewer window, and the operations that change its view.
 //
 // One ViewerState per viewer window: allocated by the plug-in's ListLoadW,
-// stored in the window's GWLP_USERDATA slot, freed with its raster on
+// stored in the window's GWLP_USERDATA slot, freed with its raster and render buffer on
 // WM_DESTROY. Every operation reads the client size from the window at the
 // time of the call. Zoom 1.0 means the drawing is fitted into the client
 // area; zoom z fits it into a box z times the client size, rendered anew
@@ -11,6 +11,8 @@
 #include <windows.h>
 
 #include <cstdint>
+
+#include "raster/render.h"
 
 struct ViewerState {
   HBITMAP raster;  // current raster, or null
@@ -24,6 +26,7 @@ struct ViewerState {
   int32_t dragStartScrollX, dragStartScrollY;
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
+  RenderBuffer renderBuffer;  // the library's pixels, kept for the next zoom step
 };
 
 // Posts the fit-to-window state (menu item 0xFFFB, check state in the low

@@ -329,6 +329,55 @@ TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
   }
 }
 
+bool SamePixels(const Rendered& a, const Rendered& b) {
+  if (a.raster.width != b.raster.width || a.raster.height != b.raster.height) return false;
+  for (int32_t y = 0; y < a.raster.height; ++y) {
+    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.raster.width)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSamePixels) {
+  // An opaque drawing first, so that a reused buffer that is not cleared
+  // would show through the translucent one drawn into it next.
+  const std::wstring opaque = folder.Write(
+      L"opaque.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+      "<rect width='10' height='10' fill='#204060'/></svg>");
+  const std::wstring translucent = folder.Write(L"translucent.svg", kTranslucent);
+  const struct {
+    const std::wstring* path;
+    int32_t box;
+    bool reused;  // the buffer of the step before is drawn into again
+  } steps[] = {{&opaque, 400, false},      // 640,000 bytes allocated
+               {&translucent, 363, true},  // 363 x 242
+               {&translucent, 440, true},  // 440 x 293
+               {&opaque, 401, false},      // grows to 643,204
+               {&opaque, 201, true},       // 161,604: at least a quarter
+               {&opaque, 200, false}};     // 160,000: less, so it shrinks
+  RenderBuffer buffer{nullptr, 0};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "box " << step.box);
+    const RenderBuffer before = buffer;
+    Rendered kept, fresh;
+    RenderFittedBitmap(step.path->c_str(), step.box, step.box, kept.raster, kWhiteBackdrop,
+                       &buffer);
+    ASSERT_NE(kept.raster.bitmap, nullptr);
+    ASSERT_EQ(GetObjectW(kept.raster.bitmap, sizeof(kept.dib), &kept.dib), int(sizeof(kept.dib)));
+    Render(*step.path, step.box, step.box, fresh);
+    ASSERT_NE(fresh.raster.bitmap, nullptr);
+    EXPECT_TRUE(SamePixels(kept, fresh));
+    // A new block is allocated at the size needed, so an unchanged capacity
+    // tells reuse.
+    EXPECT_EQ(buffer.pixels == before.pixels && buffer.capacity == before.capacity, step.reused);
+    EXPECT_GE(buffer.capacity, 4u * kept.raster.width * kept.raster.height);
+  }
+  ReleaseRenderBuffer(buffer);
+  EXPECT_EQ(buffer.pixels, nullptr);
+}
+
 TEST_F(RenderFittedBitmapTest, HugeBoxIsCappedAt8192) {
   Rendered rendered;
   Render(folder.Write(L"wide.svg",
