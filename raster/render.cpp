@@ -10,7 +10,8 @@
 
 namespace {
 
-HBITMAP CreateBgrSection(int32_t width, int32_t height, void** pixels) {
+// On hSection's memory when one is given (offset 0), else on memory of its own.
+HBITMAP CreateBgrSection(int32_t width, int32_t height, HANDLE memory, void** pixels) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -19,7 +20,7 @@ HBITMAP CreateBgrSection(int32_t width, int32_t height, void** pixels) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   HDC screen = GetDC(nullptr);
-  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
+  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, pixels, memory, 0);
   ReleaseDC(nullptr, screen);
   return section;
 }
@@ -30,9 +31,19 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
   return LoadGuardedDocument(bytes.data.get(), bytes.length);
 }
 
-// Fresh pages from VirtualAlloc are zero already; reused ones are cleared,
-// as the library draws onto a transparent bitmap. The old block goes first,
-// so two never live together.
+// What renderToBitmap(width, height) draws, into memory of ours that holds
+// zeros (transparent); false when the library cannot wrap it.
+bool DrawDocument(const lunasvg::Document& document, uint8_t* pixels, int32_t width,
+                  int32_t height) {
+  lunasvg::Bitmap bitmap(pixels, width, height, 4 * width);
+  if (bitmap.isNull()) return false;
+  document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
+                                          height / document.height(), 0, 0));
+  return true;
+}
+
+// Fresh pages from VirtualAlloc are zero already; reused ones are cleared.
+// The old block goes first, so two never live together.
 bool Reserve(RenderBuffer& buffer, size_t bytes) {
   if (buffer.pixels && bytes <= buffer.capacity && bytes >= buffer.capacity / 4) {
     std::memset(buffer.pixels, 0, bytes);
@@ -45,18 +56,60 @@ bool Reserve(RenderBuffer& buffer, size_t bytes) {
   return true;
 }
 
-// What renderToBitmap(width, height) draws, into the caller's buffer when
-// there is one.
-lunasvg::Bitmap Draw(const lunasvg::Document& document, int32_t width, int32_t height,
-                     RenderBuffer* buffer) {
-  if (!buffer) return document.renderToBitmap(width, height);
-  const size_t stride = 4 * static_cast<size_t>(width);
-  if (!Reserve(*buffer, stride * static_cast<size_t>(height))) return lunasvg::Bitmap();
-  lunasvg::Bitmap bitmap(static_cast<uint8_t*>(buffer->pixels), width, height,
-                         static_cast<int>(stride));
-  document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
-                                          height / document.height(), 0, 0));
-  return bitmap;
+// The caller's buffer takes the library's pixels; the pass writes them into
+// a new DIB section.
+HBITMAP RenderViaBuffer(std::unique_ptr<lunasvg::Document> document, FittedSize size,
+                        const Backdrop& backdrop, RenderBuffer& buffer) {
+  const size_t stride = 4 * static_cast<size_t>(size.width);
+  if (!Reserve(buffer, stride * static_cast<size_t>(size.height))) return nullptr;
+  auto* premultiplied = static_cast<uint8_t*>(buffer.pixels);
+  if (!DrawDocument(*document, premultiplied, size.width, size.height)) return nullptr;
+  document.reset();
+  void* pixels = nullptr;
+  HBITMAP section = CreateBgrSection(size.width, size.height, nullptr, &pixels);
+  if (section && pixels) {
+    CompositePremultiplied(premultiplied, stride, size.width, size.height,
+                           static_cast<uint8_t*>(pixels), BgrRowStride(size.width), backdrop);
+  }
+  return section;
+}
+
+// A section of 4 bytes a pixel, mapped once; unmapped and its handle closed
+// together. The DIB section made on it maps a view of its own, which keeps
+// the memory alive until the DIB is deleted.
+struct MappedSection {
+  HANDLE mapping = nullptr;
+  void* view = nullptr;
+  ~MappedSection() {
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+  }
+};
+
+// Without a kept buffer the library draws into a fresh section (zero pages),
+// the pass compacts it in place into the DIB's padded rows, and the DIB
+// section is made on that same memory: the library's bitmap and the DIB
+// never live side by side (256 MB instead of 448 MB at 8192 x 8192). In
+// place is safe because a row's output starts no later than its input and
+// every form reads a pixel before its output bytes can reach it.
+HBITMAP RenderInPlace(std::unique_ptr<lunasvg::Document> document, FittedSize size,
+                      const Backdrop& backdrop) {
+  const size_t stride = 4 * static_cast<size_t>(size.width);
+  const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(size.height);
+  MappedSection memory;
+  memory.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                      static_cast<DWORD>(bytes >> 32),
+                                      static_cast<DWORD>(bytes), nullptr);
+  if (!memory.mapping) return nullptr;
+  memory.view = MapViewOfFile(memory.mapping, FILE_MAP_WRITE, 0, 0, 0);
+  if (!memory.view) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(memory.view);
+  if (!DrawDocument(*document, pixels, size.width, size.height)) return nullptr;
+  document.reset();
+  CompositePremultiplied(pixels, stride, size.width, size.height, pixels,
+                         BgrRowStride(size.width), backdrop);
+  void* bits = nullptr;
+  return CreateBgrSection(size.width, size.height, memory.mapping, &bits);
 }
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
@@ -71,19 +124,8 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.width = fitted.width;
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
-
-  lunasvg::Bitmap premultiplied = Draw(*document, fitted.width, fitted.height, buffer);
-  document.reset();
-  if (premultiplied.isNull()) return nullptr;
-
-  void* pixels = nullptr;
-  HBITMAP section = CreateBgrSection(fitted.width, fitted.height, &pixels);
-  if (section && pixels) {
-    CompositePremultiplied(premultiplied.data(), static_cast<size_t>(premultiplied.stride()),
-                           fitted.width, fitted.height, static_cast<uint8_t*>(pixels),
-                           BgrRowStride(fitted.width), backdrop);
-  }
-  return section;
+  if (buffer) return RenderViaBuffer(std::move(document), fitted, backdrop, *buffer);
+  return RenderInPlace(std::move(document), fitted, backdrop);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -262,6 +263,37 @@ TEST(CompositePremultiplied, VectorFormsMatchScalarFormByteForByte) {
         vector.destination.assign(vector.destination.size(), kUntouched);
         Composite(implementations[i], vector, backdrop.backdrop);
         ASSERT_EQ(scalar.destination, vector.destination);
+      }
+    }
+  }
+}
+
+TEST(CompositePremultiplied, InPlaceGivesTheSameRows) {
+  // The library's pixels compacted where they lie, rows 4 * width bytes apart
+  // in and BgrRowStride(width) apart out, as the section that becomes the DIB.
+  // 2048 x 1366 is written with streaming stores.
+  std::mt19937 random(99);
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{1, 9}, {3, 9}, {5, 9}, {16, 9}, {17, 9}, {61, 9}, {300, 9}, {1001, 9}, {2048, 1366}};
+  for (const Implementation& implementation : Implementations()) {
+    for (const auto& size : sizes) {
+      const int32_t width = size.width;
+      for (const NamedBackdrop& backdrop : {kBackdrops[0], kBackdrops[3]}) {
+        SCOPED_TRACE(testing::Message() << implementation.name << " width " << width << " onto "
+                                        << backdrop.name);
+        Images images = MakeImages(width, size.height, 0);
+        FillLikeDrawing(images, random);
+        Composite(implementation, images, backdrop.backdrop);
+        std::vector<uint8_t> inPlace = images.source;
+        implementation.composite(inPlace.data(), images.sourceStride, width, images.height,
+                                 inPlace.data(), images.stride, backdrop.backdrop);
+        for (int32_t y = 0; y < images.height; ++y) {
+          ASSERT_TRUE(std::equal(&inPlace[y * images.stride],
+                                 &inPlace[y * images.stride + 3 * width],
+                                 &images.destination[y * images.stride]))
+              << "row " << y;
+        }
       }
     }
   }
