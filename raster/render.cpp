@@ -3,6 +3,7 @@
 #include <lunasvg.h>
 
 #include <cstring>
+#include <memory>
 
 #include "raster/document_load.h"
 #include "raster/file_read.h"
@@ -37,8 +38,8 @@ bool DrawDocument(const lunasvg::Document& document, uint8_t* pixels, int32_t wi
                   int32_t height) {
   lunasvg::Bitmap bitmap(pixels, width, height, 4 * width);
   if (bitmap.isNull()) return false;
-  document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
-                                          height / document.height(), 0, 0));
+  document.render(
+      bitmap, lunasvg::Matrix(width / document.width(), 0, 0, height / document.height(), 0, 0));
   return true;
 }
 
@@ -56,20 +57,18 @@ bool Reserve(RenderBuffer& buffer, size_t bytes) {
   return true;
 }
 
-// The caller's buffer takes the library's pixels; the pass writes them into
+// The library's pixels in memory that holds zeros; the pass writes them into
 // a new DIB section.
-HBITMAP RenderViaBuffer(std::unique_ptr<lunasvg::Document> document, FittedSize size,
-                        const Backdrop& backdrop, RenderBuffer& buffer) {
-  const size_t stride = 4 * static_cast<size_t>(size.width);
-  if (!Reserve(buffer, stride * static_cast<size_t>(size.height))) return nullptr;
-  auto* premultiplied = static_cast<uint8_t*>(buffer.pixels);
+HBITMAP RenderOnto(std::unique_ptr<lunasvg::Document> document, FittedSize size,
+                   const Backdrop& backdrop, uint8_t* premultiplied) {
   if (!DrawDocument(*document, premultiplied, size.width, size.height)) return nullptr;
   document.reset();
   void* pixels = nullptr;
   HBITMAP section = CreateBgrSection(size.width, size.height, nullptr, &pixels);
   if (section && pixels) {
-    CompositePremultiplied(premultiplied, stride, size.width, size.height,
-                           static_cast<uint8_t*>(pixels), BgrRowStride(size.width), backdrop);
+    CompositePremultiplied(premultiplied, 4 * static_cast<size_t>(size.width), size.width,
+                           size.height, static_cast<uint8_t*>(pixels), BgrRowStride(size.width),
+                           backdrop);
   }
   return section;
 }
@@ -86,7 +85,7 @@ struct MappedSection {
   }
 };
 
-// Without a kept buffer the library draws into a fresh section (zero pages),
+// Without a kept buffer a large raster is drawn into a fresh section (zero pages),
 // the pass compacts it in place into the DIB's padded rows, and the DIB
 // section is made on that same memory: the library's bitmap and the DIB
 // never live side by side (256 MB instead of 448 MB at 8192 x 8192). In
@@ -97,20 +96,24 @@ HBITMAP RenderInPlace(std::unique_ptr<lunasvg::Document> document, FittedSize si
   const size_t stride = 4 * static_cast<size_t>(size.width);
   const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(size.height);
   MappedSection memory;
-  memory.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                      static_cast<DWORD>(bytes >> 32),
-                                      static_cast<DWORD>(bytes), nullptr);
+  memory.mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                         static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
   if (!memory.mapping) return nullptr;
   memory.view = MapViewOfFile(memory.mapping, FILE_MAP_WRITE, 0, 0, 0);
   if (!memory.view) return nullptr;
   auto* pixels = static_cast<uint8_t*>(memory.view);
   if (!DrawDocument(*document, pixels, size.width, size.height)) return nullptr;
   document.reset();
-  CompositePremultiplied(pixels, stride, size.width, size.height, pixels,
-                         BgrRowStride(size.width), backdrop);
+  CompositePremultiplied(pixels, stride, size.width, size.height, pixels, BgrRowStride(size.width),
+                         backdrop);
   void* bits = nullptr;
   return CreateBgrSection(size.width, size.height, memory.mapping, &bits);
 }
+
+// Below this many bytes of library pixels (a 1024 x 1024 raster) the memory
+// saved is not worth a section's extra system objects.
+constexpr size_t kInPlaceFromBytes = size_t(4) << 20;
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
                const Backdrop& backdrop, RenderBuffer* buffer) {
@@ -124,8 +127,14 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.width = fitted.width;
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
-  if (buffer) return RenderViaBuffer(std::move(document), fitted, backdrop, *buffer);
-  return RenderInPlace(std::move(document), fitted, backdrop);
+  const size_t bytes = 4 * static_cast<size_t>(fitted.width) * static_cast<size_t>(fitted.height);
+  if (buffer) {
+    if (!Reserve(*buffer, bytes)) return nullptr;
+    return RenderOnto(std::move(document), fitted, backdrop, static_cast<uint8_t*>(buffer->pixels));
+  }
+  if (bytes >= kInPlaceFromBytes) return RenderInPlace(std::move(document), fitted, backdrop);
+  const std::unique_ptr<uint8_t[]> premultiplied(new uint8_t[bytes]());
+  return RenderOnto(std::move(document), fitted, backdrop, premultiplied.get());
 }
 
 }  // namespace

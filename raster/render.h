@@ -45,9 +45,10 @@ void ReleaseRenderBuffer(RenderBuffer& buffer);
 // raster.height are written as soon as they are computed, that is whenever
 // the document loaded with a positive size, even if rendering fails after;
 // on earlier failures they keep the caller's values. With a buffer, the
-// library draws into it (see RenderBuffer); without, into a section of
-// memory that the pass turns into the DIB's rows in place, so that the
-// library's bitmap and the DIB are never held at once. Never throws.
+// library draws into it (see RenderBuffer); without, a large raster goes
+// into a section of memory that the pass turns into the DIB's rows in place,
+// so that the library's bitmap and the DIB are never held at once. Never
+// throws.
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
                         FittedRaster& raster, const Backdrop& backdrop = kWhiteBackdrop,
                         RenderBuffer* buffer = nullptr);

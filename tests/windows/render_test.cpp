@@ -297,35 +297,39 @@ const char kTranslucent[] =
 TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
   // The library's bitmap un-premultiplied by the library itself, then
   // composited by the formula over the backdrop: the section holds exactly
-  // that, onto white and onto checkerboards.
+  // that, onto white and onto checkerboards; at 1301 pixels wide the raster
+  // is large enough to be compacted in place in the DIB's own memory.
   const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
   const Backdrop backdrops[] = {kWhiteBackdrop, {255, 204, 8}, {30, 200, 5}, {64, 64, 0}};
-  for (const Backdrop& backdrop : backdrops) {
-    Rendered rendered;
-    Render(path, 301, 301, rendered, backdrop);
-    ASSERT_NE(rendered.raster.bitmap, nullptr);
-    ASSERT_EQ(rendered.raster.width, 301);
-    const int32_t width = rendered.raster.width, height = rendered.raster.height;
+  for (int32_t box : {301, 1301}) {
+    for (const Backdrop& backdrop : backdrops) {
+      SCOPED_TRACE(testing::Message() << "box " << box);
+      Rendered rendered;
+      Render(path, box, box, rendered, backdrop);
+      ASSERT_NE(rendered.raster.bitmap, nullptr);
+      ASSERT_EQ(rendered.raster.width, box);
+      const int32_t width = rendered.raster.width, height = rendered.raster.height;
 
-    auto document = lunasvg::Document::loadFromData(kTranslucent);
-    ASSERT_NE(document, nullptr);
-    lunasvg::Bitmap straight = document->renderToBitmap(width, height);
-    straight.convertToRGBA();
-    int32_t translucent = 0;
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        const uint8_t* s = straight.data() + y * straight.stride() + x * 4;
-        const bool dark =
-            backdrop.square > 0 && (x / backdrop.square + y / backdrop.square) % 2 == 1;
-        const uint32_t a = s[3], k = (dark ? backdrop.dark : backdrop.light) * (255 - a);
-        translucent += a > 0 && a < 255;
-        const uint8_t* d = rendered.Pixel(x, y);
-        ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y << " square " << backdrop.square;
-        ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y << " square " << backdrop.square;
-        ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y << " square " << backdrop.square;
+      auto document = lunasvg::Document::loadFromData(kTranslucent);
+      ASSERT_NE(document, nullptr);
+      lunasvg::Bitmap straight = document->renderToBitmap(width, height);
+      straight.convertToRGBA();
+      int32_t translucent = 0;
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const uint8_t* s = straight.data() + y * straight.stride() + x * 4;
+          const bool dark =
+              backdrop.square > 0 && (x / backdrop.square + y / backdrop.square) % 2 == 1;
+          const uint32_t a = s[3], k = (dark ? backdrop.dark : backdrop.light) * (255 - a);
+          translucent += a > 0 && a < 255;
+          const uint8_t* d = rendered.Pixel(x, y);
+          ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y << " square " << backdrop.square;
+          ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y << " square " << backdrop.square;
+          ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y << " square " << backdrop.square;
+        }
       }
+      EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
     }
-    EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
   }
 }
 

@@ -6,7 +6,8 @@
 // opaque and transparent areas, soft edges and gradients, as in use).
 // Buffers are allocated and touched once before any timing.
 //
-//   composite_bench DRAWING.svg --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//   composite_bench DRAWING.svg --benchmark_repetitions=15
+//   --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <lunasvg.h>
 
@@ -50,8 +51,8 @@ Buffers& BuffersFor(const benchmark::State& state) {
       return *buffers;
     }
   }
-  Buffers* buffers = new Buffers{width, height, source, static_cast<size_t>(width) * 4,
-                                 BgrRowStride(width), {}, {}, {}};
+  Buffers* buffers = new Buffers{
+      width, height, source, static_cast<size_t>(width) * 4, BgrRowStride(width), {}, {}, {}};
   buffers->pixels.assign(buffers->sourceStride * height, 0);
   if (source == kDrawing) {
     FillFromDrawing(*buffers);
@@ -81,8 +82,7 @@ void Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.destination.size()));
 }
 
-using Form = void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t,
-                      const Backdrop&);
+using Form = void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t, const Backdrop&);
 
 // The viewer's checkerboard, to show what the backdrop's greys cost.
 constexpr Backdrop kCheckerboard = {255, 204, 8};
@@ -120,8 +120,7 @@ void Register() {
                          {"CompositeDispatched", CompositePremultiplied, true}};
   for (const Named& form : forms) {
     if (!form.runs) continue;
-    benchmark::RegisterBenchmark(form.name, Compositing, form.form, &kWhiteBackdrop)
-        ->Apply(Sizes);
+    benchmark::RegisterBenchmark(form.name, Compositing, form.form, &kWhiteBackdrop)->Apply(Sizes);
   }
   benchmark::RegisterBenchmark("CompositeDispatchedCheckerboard", Compositing,
                                CompositePremultiplied, &kCheckerboard)

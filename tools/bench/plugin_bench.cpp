@@ -176,8 +176,8 @@ double TimePlatformCalls(const std::wstring& path, FittedSize size) {
 double TimeExport(const Exports& exports, const std::wstring& path, int side,
                   std::string& content) {
   const double start = NowMilliseconds();
-  HBITMAP bitmap =
-      exports.previewBitmap(path.c_str(), side, side, &content[0], static_cast<int>(content.size()));
+  HBITMAP bitmap = exports.previewBitmap(path.c_str(), side, side, &content[0],
+                                         static_cast<int>(content.size()));
   const double elapsed = NowMilliseconds() - start;
   if (bitmap) DeleteObject(bitmap);
   return elapsed;
@@ -185,14 +185,16 @@ double TimeExport(const Exports& exports, const std::wstring& path, int side,
 
 // The export's bitmap against lunasvg's, un-premultiplied by the library
 // (convertToRGBA) and composited onto white: (A * C + 255 * (255 - A)) / 255.
-bool IdenticalToLunasvg(const Exports& exports, const std::wstring& path, const std::string& bytes,
-                        int side, FittedSize size, std::string& content) {
-  HBITMAP bitmap =
-      exports.previewBitmap(path.c_str(), side, side, &content[0], static_cast<int>(content.size()));
+bool IdenticalToLunasvg(const Exports& exports, const std::wstring& path,
+                        const std::string& bytes, int side, FittedSize size,
+                        std::string& content) {
+  HBITMAP bitmap = exports.previewBitmap(path.c_str(), side, side, &content[0],
+                                         static_cast<int>(content.size()));
   if (!bitmap) return false;
   DIBSECTION dib = {};
-  bool same = GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib && dib.dsBm.bmWidth == size.width &&
-              dib.dsBm.bmHeight == size.height && dib.dsBm.bmBits;
+  bool same = GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib &&
+              dib.dsBm.bmWidth == size.width && dib.dsBm.bmHeight == size.height &&
+              dib.dsBm.bmBits;
   std::unique_ptr<lunasvg::Document> document =
       lunasvg::Document::loadFromData(bytes.data(), bytes.size());
   lunasvg::Bitmap straight = document->renderToBitmap(size.width, size.height);
