@@ -16,6 +16,8 @@
 // are all opaque or transparent (most of a drawing) skip the arithmetic.
 #include "raster/composite.h"
 
+#include <algorithm>
+
 #if !defined(__SSE2__)
 #error "compositing needs SSE2 (x86-64, or i686 built with -msse2)"
 #endif
@@ -35,33 +37,46 @@ using StretchFunction = void (*)(const uint8_t* pixels, int32_t count, const uin
 
 constexpr uint32_t GreyPair(uint8_t grey) { return grey * 0x00010001u; }
 
-void FillGreys(const Backdrop& backdrop, int32_t x, int32_t y, int32_t count, uint32_t* greys) {
+// The checkerboard's greys for count pixels, the first of them offset pixels
+// into its square: the first period of two squares, then copies of what is
+// filled, which is a whole number of periods.
+void FillCheckerGreys(const Backdrop& backdrop, bool dark, int32_t offset, int32_t count,
+                      uint32_t* greys) {
   const int32_t square = backdrop.square;
-  if (square <= 0) {
-    for (int32_t i = 0; i < count; ++i) greys[i] = GreyPair(backdrop.light);
-    return;
+  const int32_t period = count < 2 * square ? count : 2 * square;
+  int32_t run = square - offset;
+  for (int32_t i = 0; i < period; i += run, run = square, dark = !dark) {
+    std::fill(greys + i, greys + std::min(period, i + run),
+              GreyPair(dark ? backdrop.dark : backdrop.light));
   }
-  bool dark = ((x / square) & 1) != ((y / square) & 1);
-  int32_t left = square - x % square;
-  for (int32_t i = 0; i < count; ++i) {
-    greys[i] = GreyPair(dark ? backdrop.dark : backdrop.light);
-    if (--left == 0) {
-      left = square;
-      dark = !dark;
-    }
+  for (int32_t filled = period; filled < count; filled *= 2) {
+    std::copy(greys, greys + std::min(filled, count - filled), greys + filled);
   }
 }
 
+// A checkerboard stretch's greys are filled only when they differ from the
+// last stretch's (they repeat along a row and over the rows of a square).
 void CompositeRows(const uint8_t* premultiplied, size_t stride, int32_t width, int32_t height,
                    uint8_t* bgr, size_t bgrStride, const Backdrop& backdrop,
                    StretchFunction stretch) {
   uint32_t greys[kStretch];
-  const bool solid = backdrop.square <= 0;
-  if (solid) FillGreys(backdrop, 0, 0, kStretch, greys);
+  std::fill(greys, greys + kStretch, GreyPair(backdrop.light));
+  const int32_t square = backdrop.square;
+  struct {
+    bool dark;
+    int32_t offset, count;
+  } filled = {false, -1, 0};
   for (int32_t y = 0; y < height; ++y, premultiplied += stride, bgr += bgrStride) {
     for (int32_t x = 0; x < width; x += kStretch) {
       const int32_t count = width - x < kStretch ? width - x : kStretch;
-      if (!solid) FillGreys(backdrop, x, y, count, greys);
+      if (square > 0) {
+        const bool dark = ((x / square) & 1) != ((y / square) & 1);
+        const int32_t offset = x % square;
+        if (dark != filled.dark || offset != filled.offset || count != filled.count) {
+          FillCheckerGreys(backdrop, dark, offset, count, greys);
+          filled = {dark, offset, count};
+        }
+      }
       stretch(premultiplied + 4 * static_cast<size_t>(x), count, greys,
               bgr + 3 * static_cast<size_t>(x));
     }
