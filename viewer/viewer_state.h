@@ -1,9 +1,9 @@
 // The record behind every viewer window, and the operations that change its view.
 //
 // One ViewerState per viewer window: allocated by the plug-in's ListLoadW,
-// stored in the window's GWLP_USERDATA slot, freed with its raster and render buffer on
-// WM_DESTROY. Every operation reads the client size from the window at the
-// time of the call. Zoom 1.0 means the drawing is fitted into the client
+// stored in the window's GWLP_USERDATA slot, freed with its raster and render
+// buffer on WM_DESTROY. Every operation reads the client size from the window
+// at the time of the call. Zoom 1.0 means the drawing is fitted into the client
 // area; zoom z fits it into a box z times the client size, rendered anew
 // (never stretched).
 #pragma once

@@ -4,8 +4,9 @@
 // The ViewerState is fetched from GWLP_USERDATA on every message and may be
 // absent (before the plug-in stores it, after WM_DESTROY frees it). The state
 // and its path are allocated with calloc/malloc by whoever creates the window
-// and freed here with free, with its raster and render buffer, on WM_DESTROY; the slot is cleared at the same time
-// so that no later message can reach the freed record.
+// and freed here with free, with its raster and render buffer, on WM_DESTROY;
+// the slot is cleared at the same time so that no later message can reach the
+// freed record.
 #include "viewer/window_proc.h"
 
 #include <windowsx.h>
