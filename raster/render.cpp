@@ -85,7 +85,7 @@ struct MappedSection {
   }
 };
 
-// Without a kept buffer a large raster is drawn into a fresh section (zero pages),
+// A large raster is drawn into a fresh section (zero pages),
 // the pass compacts it in place into the DIB's padded rows, and the DIB
 // section is made on that same memory: the library's bitmap and the DIB
 // never live side by side (256 MB instead of 448 MB at 8192 x 8192). In
@@ -111,9 +111,12 @@ HBITMAP RenderInPlace(std::unique_ptr<lunasvg::Document> document, FittedSize si
   return CreateBgrSection(size.width, size.height, memory.mapping, &bits);
 }
 
-// Below this many bytes of library pixels (a 1024 x 1024 raster) the memory
-// saved is not worth a section's extra system objects.
-constexpr size_t kInPlaceFromBytes = size_t(4) << 20;
+// Rasters above this many bytes of library pixels (4096 x 4096) are rendered
+// in place, where holding the library's bitmap and the DIB at once would
+// strain a 32-bit host; a viewer then holds only its DIB and gives up its
+// kept buffer. Smaller ones stay in ordinary memory: under Wine a section's
+// pages cost several times more to fault in.
+constexpr size_t kInPlaceAboveBytes = size_t(64) << 20;
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
                const Backdrop& backdrop, RenderBuffer* buffer) {
@@ -128,11 +131,14 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
   const size_t bytes = 4 * static_cast<size_t>(fitted.width) * static_cast<size_t>(fitted.height);
+  if (bytes > kInPlaceAboveBytes) {
+    if (buffer) ReleaseRenderBuffer(*buffer);
+    return RenderInPlace(std::move(document), fitted, backdrop);
+  }
   if (buffer) {
     if (!Reserve(*buffer, bytes)) return nullptr;
     return RenderOnto(std::move(document), fitted, backdrop, static_cast<uint8_t*>(buffer->pixels));
   }
-  if (bytes >= kInPlaceFromBytes) return RenderInPlace(std::move(document), fitted, backdrop);
   const std::unique_ptr<uint8_t[]> premultiplied(new uint8_t[bytes]());
   return RenderOnto(std::move(document), fitted, backdrop, premultiplied.get());
 }

@@ -297,39 +297,44 @@ const char kTranslucent[] =
 TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
   // The library's bitmap un-premultiplied by the library itself, then
   // composited by the formula over the backdrop: the section holds exactly
-  // that, onto white and onto checkerboards; at 1301 pixels wide the raster
-  // is large enough to be compacted in place in the DIB's own memory.
+  // that, onto white and onto checkerboards; at 5100 pixels wide (over 64 MB
+  // of library pixels) the raster is compacted in place in the DIB's memory.
   const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
-  const Backdrop backdrops[] = {kWhiteBackdrop, {255, 204, 8}, {30, 200, 5}, {64, 64, 0}};
-  for (int32_t box : {301, 1301}) {
-    for (const Backdrop& backdrop : backdrops) {
-      SCOPED_TRACE(testing::Message() << "box " << box);
-      Rendered rendered;
-      Render(path, box, box, rendered, backdrop);
-      ASSERT_NE(rendered.raster.bitmap, nullptr);
-      ASSERT_EQ(rendered.raster.width, box);
-      const int32_t width = rendered.raster.width, height = rendered.raster.height;
+  const struct {
+    int32_t box;
+    Backdrop backdrop;
+  } cases[] = {{301, kWhiteBackdrop},
+               {301, {255, 204, 8}},
+               {301, {30, 200, 5}},
+               {301, {64, 64, 0}},
+               {5100, {255, 204, 8}}};
+  for (const auto& [box, backdrop] : cases) {
+    SCOPED_TRACE(testing::Message() << "box " << box);
+    Rendered rendered;
+    Render(path, box, box, rendered, backdrop);
+    ASSERT_NE(rendered.raster.bitmap, nullptr);
+    ASSERT_EQ(rendered.raster.width, box);
+    const int32_t width = rendered.raster.width, height = rendered.raster.height;
 
-      auto document = lunasvg::Document::loadFromData(kTranslucent);
-      ASSERT_NE(document, nullptr);
-      lunasvg::Bitmap straight = document->renderToBitmap(width, height);
-      straight.convertToRGBA();
-      int32_t translucent = 0;
-      for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-          const uint8_t* s = straight.data() + y * straight.stride() + x * 4;
-          const bool dark =
-              backdrop.square > 0 && (x / backdrop.square + y / backdrop.square) % 2 == 1;
-          const uint32_t a = s[3], k = (dark ? backdrop.dark : backdrop.light) * (255 - a);
-          translucent += a > 0 && a < 255;
-          const uint8_t* d = rendered.Pixel(x, y);
-          ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y << " square " << backdrop.square;
-          ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y << " square " << backdrop.square;
-          ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y << " square " << backdrop.square;
-        }
+    auto document = lunasvg::Document::loadFromData(kTranslucent);
+    ASSERT_NE(document, nullptr);
+    lunasvg::Bitmap straight = document->renderToBitmap(width, height);
+    straight.convertToRGBA();
+    int32_t translucent = 0;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* s = straight.data() + y * straight.stride() + x * 4;
+        const bool dark =
+            backdrop.square > 0 && (x / backdrop.square + y / backdrop.square) % 2 == 1;
+        const uint32_t a = s[3], k = (dark ? backdrop.dark : backdrop.light) * (255 - a);
+        translucent += a > 0 && a < 255;
+        const uint8_t* d = rendered.Pixel(x, y);
+        ASSERT_EQ(d[0], (a * s[2] + k) / 255) << x << "," << y << " square " << backdrop.square;
+        ASSERT_EQ(d[1], (a * s[1] + k) / 255) << x << "," << y << " square " << backdrop.square;
+        ASSERT_EQ(d[2], (a * s[0] + k) / 255) << x << "," << y << " square " << backdrop.square;
       }
-      EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
     }
+    EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
   }
 }
 
@@ -360,7 +365,9 @@ TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSa
                {&translucent, 440, true},  // 440 x 293
                {&opaque, 401, false},      // grows to 643,204
                {&opaque, 201, true},       // 161,604: at least a quarter
-               {&opaque, 200, false}};     // 160,000: less, so it shrinks
+               {&opaque, 200, false},      // 160,000: less, so it shrinks
+               {&opaque, 4100, false},     // over 64 MB: given up, drawn in place
+               {&opaque, 300, false}};     // a buffer again
   RenderBuffer buffer{nullptr, 0};
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "box " << step.box);
@@ -376,7 +383,11 @@ TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSa
     // A new block is allocated at the size needed, so an unchanged capacity
     // tells reuse.
     EXPECT_EQ(buffer.pixels == before.pixels && buffer.capacity == before.capacity, step.reused);
-    EXPECT_GE(buffer.capacity, 4u * kept.raster.width * kept.raster.height);
+    if (step.box > 4096) {
+      EXPECT_EQ(buffer.pixels, nullptr);
+    } else {
+      EXPECT_GE(buffer.capacity, 4u * kept.raster.width * kept.raster.height);
+    }
   }
   ReleaseRenderBuffer(buffer);
   EXPECT_EQ(buffer.pixels, nullptr);
