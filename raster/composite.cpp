@@ -297,9 +297,15 @@ DORPANE_AVX2 void StretchAvx2(const uint8_t* pixels, int32_t count, const uint32
                               uint8_t* bgr) {
   int32_t x = AlignedHead(bgr, count);
   StretchScalar(pixels, x, greys, bgr);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000));
   for (pixels += 4 * x, bgr += 3 * x; x + 16 <= count; x += 16, pixels += 64, bgr += 48) {
-    const __m256i first = CompositeEight(pixels, greys + x);
-    const __m256i second = CompositeEight(pixels + 32, greys + x + 8);
+    // Sixteen opaque pixels, the commonest block of a drawing, are only packed.
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
+    if (!_mm256_testc_si256(_mm256_and_si256(first, second), alphaBits)) {
+      first = CompositeEight(pixels, greys + x);
+      second = CompositeEight(pixels + 32, greys + x + 8);
+    }
     StoreSixteen<kStream>(bgr, _mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1),
                           _mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1));
   }
