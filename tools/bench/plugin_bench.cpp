@@ -20,8 +20,9 @@
 //
 // Samples are appended as tab-separated lines:
 //   phase  file  side  step  milliseconds  width  height
-// Phases "thumbnail" and "view" have sides ours, lunasvg and floor (the
-// Windows calls alone); phase "identical" has the value 1 or 0 per file and
+// Phases "thumbnail" and "view" have sides ours, lunasvg, floor (the
+// Windows calls alone) and written (the same with the DIB written once);
+// phase "identical" has the value 1 or 0 per file and
 // box (side thumbnail or view).
 // "memory" runs one 8192 x 8192 render in a fresh process and records the
 // growth of the peak working set in bytes in place of milliseconds.
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,9 +155,11 @@ double TimeLunasvg(const std::string& bytes, FittedSize size) {
 
 // The platform's unavoidable part, without lunasvg: the file opened, sized,
 // read and closed, and a DIB section of the fitted size made on the screen
-// DC and freed. Under Wine each of them is a request to another process (the
-// wineserver), which is why they are measured on their own.
-double TimePlatformCalls(const std::wstring& path, FittedSize size) {
+// DC and freed; with written, each byte of the DIB is also written once (its
+// pages are faulted in, which every render must do). Under Wine each call is
+// a request to another process (the wineserver), which is why they are
+// measured on their own.
+double TimePlatformCalls(const std::wstring& path, FittedSize size, bool written) {
   const double start = NowMilliseconds();
   std::string bytes = ReadBytes(path);
   BITMAPINFO info = {};
@@ -169,6 +173,9 @@ double TimePlatformCalls(const std::wstring& path, FittedSize size) {
   void* pixels = nullptr;
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   ReleaseDC(nullptr, screen);
+  if (written && pixels) {
+    std::memset(pixels, 0xFF, static_cast<size_t>((size.width * 3 + 3) & ~3) * size.height);
+  }
   if (section) DeleteObject(section);
   return NowMilliseconds() - start;
 }
@@ -243,8 +250,10 @@ std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::w
         Append(out, {box.phase, name, "ours", r, ours.back(), size.width, size.height});
         Append(out, {box.phase, name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
                      size.height});
-        Append(out, {box.phase, name, "floor", r, TimePlatformCalls(path, size), size.width,
-                     size.height});
+        Append(out, {box.phase, name, "floor", r, TimePlatformCalls(path, size, false),
+                     size.width, size.height});
+        Append(out, {box.phase, name, "written", r, TimePlatformCalls(path, size, true),
+                     size.width, size.height});
       }
       if (exports.previewBitmap) {
         const bool same = IdenticalToLunasvg(exports, path, bytes, box.side, size, content);

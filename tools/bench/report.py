@@ -126,6 +126,8 @@ def box_section(rows, phase, title, lines):
     floor = [s["floor"] for s in files.values()]
     ratio = [(s["ours"] / (s["lunasvg"] + s["floor"]), n, s) for n, s in files.items()]
     alone = [s["ours"] / s["lunasvg"] for s in files.values() if s["lunasvg"] > 0]
+    written = [s["written"] for s in files.values() if "written" in s]
+    with_written = [s["ours"] / (s["lunasvg"] + s["written"]) for s in files.values() if "written" in s]
     values = [r for r, *_ in ratio]
     lines += ["| figure | median | p90 |", "|---|---|---|",
               f"| ours, ms per file | {median(ours):.3f} | {percentile(ours, 0.9):.3f} |",
@@ -133,13 +135,18 @@ def box_section(rows, phase, title, lines):
               f"| platform floor, ms per file | {median(floor):.3f} | {percentile(floor, 0.9):.3f} |",
               f"| ours / (lunasvg + floor) per file | {median(values):.3f} | {percentile(values, 0.9):.3f} |",
               f"| ours / lunasvg per file | {median(alone):.3f} | {percentile(alone, 0.9):.3f} |",
+              ] + ([f"| floor with the DIB written once, ms per file | {median(written):.3f} | {percentile(written, 0.9):.3f} |",
+                   f"| ours / (lunasvg + floor with the DIB written) per file | {median(with_written):.3f} | "
+                   f"{percentile(with_written, 0.9):.3f} |"] if written else []) + [
               "", f"{len(files)} files. Highest ratios:", "",
               "| file | ours ms | lunasvg ms | floor ms | ratio |", "|---|---|---|---|---|"]
     for r, name, s in sorted(ratio, key=lambda t: t[0], reverse=True)[:5]:
         lines.append(f"| `{short_name(name)}` | {s['ours']:.3f} | {s['lunasvg']:.3f} | {s['floor']:.3f} | {r:.2f} |")
     lines.append("")
     return {"ratio": median(values), "p90": percentile(values, 0.9), "ours": median(ours),
-            "lunasvg": median(luna), "floor": median(floor), "values": values}
+            "lunasvg": median(luna), "floor": median(floor), "values": values,
+            "written": median(written) if written else None,
+            "with_written": median(with_written) if with_written else None}
 
 
 def zoom_section(rows, lines):
@@ -272,10 +279,16 @@ def main(composite_json, samples_tsv, markdown, png):
                      f"| {f['ratio']:.3f}x (p90 {f['p90']:.3f}x) | {verdict(f['ratio'] <= goal)} |")
         if f["ratio"] > goal:
             rest = f["ours"] - f["lunasvg"] - f["floor"]
-            notes.append(f"- {label}: the median file takes {f['ours']:.3f} ms against "
-                         f"{f['lunasvg']:.3f} ms for lunasvg and {f['floor']:.3f} ms for the platform "
-                         f"floor (medians over files), leaving {rest:.3f} ms for everything else "
-                         "(the pre-scan of the text, the pass, the library's bitmap allocation).")
+            note = (f"- {label}: the median file takes {f['ours']:.3f} ms against "
+                    f"{f['lunasvg']:.3f} ms for lunasvg and {f['floor']:.3f} ms for the platform "
+                    f"floor (medians over files), leaving {rest:.3f} ms for everything else "
+                    "(the pre-scan of the text, the pass, writing the DIB).")
+            if f["written"] is not None:
+                note += (f" Writing each byte of the fresh DIB once, which any render must do, "
+                         f"raises the floor to {f['written']:.3f} ms (its pages are faulted in "
+                         f"one by one under Wine); against that floor ours is "
+                         f"{f['with_written']:.3f}x.")
+            notes.append(note)
     for source in (1, 0):
         r = composite.get(("CompositeDispatched", 8192, 8192, source))
         if r is None:
