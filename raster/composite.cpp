@@ -16,6 +16,8 @@
 // are all opaque or transparent (most of a drawing) skip the arithmetic.
 #include "raster/composite.h"
 
+#include <algorithm>
+
 #if !defined(__SSE2__)
 #error "compositing needs SSE2 (x86-64, or i686 built with -msse2)"
 #endif
@@ -35,33 +37,46 @@ using StretchFunction = void (*)(const uint8_t* pixels, int32_t count, const uin
 
 constexpr uint32_t GreyPair(uint8_t grey) { return grey * 0x00010001u; }
 
-void FillGreys(const Backdrop& backdrop, int32_t x, int32_t y, int32_t count, uint32_t* greys) {
+// The checkerboard's greys for count pixels, the first of them offset pixels
+// into its square: the first period of two squares, then copies of what is
+// filled, which is a whole number of periods.
+void FillCheckerGreys(const Backdrop& backdrop, bool dark, int32_t offset, int32_t count,
+                      uint32_t* greys) {
   const int32_t square = backdrop.square;
-  if (square <= 0) {
-    for (int32_t i = 0; i < count; ++i) greys[i] = GreyPair(backdrop.light);
-    return;
+  const int32_t period = count < 2 * square ? count : 2 * square;
+  int32_t run = square - offset;
+  for (int32_t i = 0; i < period; i += run, run = square, dark = !dark) {
+    std::fill(greys + i, greys + std::min(period, i + run),
+              GreyPair(dark ? backdrop.dark : backdrop.light));
   }
-  bool dark = ((x / square) & 1) != ((y / square) & 1);
-  int32_t left = square - x % square;
-  for (int32_t i = 0; i < count; ++i) {
-    greys[i] = GreyPair(dark ? backdrop.dark : backdrop.light);
-    if (--left == 0) {
-      left = square;
-      dark = !dark;
-    }
+  for (int32_t filled = period; filled < count; filled *= 2) {
+    std::copy(greys, greys + std::min(filled, count - filled), greys + filled);
   }
 }
 
+// A checkerboard stretch's greys are filled only when they differ from the
+// last stretch's (they repeat along a row and over the rows of a square).
 void CompositeRows(const uint8_t* premultiplied, size_t stride, int32_t width, int32_t height,
                    uint8_t* bgr, size_t bgrStride, const Backdrop& backdrop,
                    StretchFunction stretch) {
   uint32_t greys[kStretch];
-  const bool solid = backdrop.square <= 0;
-  if (solid) FillGreys(backdrop, 0, 0, kStretch, greys);
+  std::fill(greys, greys + kStretch, GreyPair(backdrop.light));
+  const int32_t square = backdrop.square;
+  struct {
+    bool dark;
+    int32_t offset, count;
+  } filled = {false, -1, 0};
   for (int32_t y = 0; y < height; ++y, premultiplied += stride, bgr += bgrStride) {
     for (int32_t x = 0; x < width; x += kStretch) {
       const int32_t count = width - x < kStretch ? width - x : kStretch;
-      if (!solid) FillGreys(backdrop, x, y, count, greys);
+      if (square > 0) {
+        const bool dark = ((x / square) & 1) != ((y / square) & 1);
+        const int32_t offset = x % square;
+        if (dark != filled.dark || offset != filled.offset || count != filled.count) {
+          FillCheckerGreys(backdrop, dark, offset, count, greys);
+          filled = {dark, offset, count};
+        }
+      }
       stretch(premultiplied + 4 * static_cast<size_t>(x), count, greys,
               bgr + 3 * static_cast<size_t>(x));
     }
@@ -109,8 +124,8 @@ inline __m128i OverPair(__m128i premultiplied, __m128i alpha, __m128i reciprocal
   const __m128i quotient = _mm_add_epi16(_mm_mullo_epi16(premultiplied, reciprocalHigh),
                                          _mm_mulhi_epu16(premultiplied, reciprocalLow));
   const __m128i straight = _mm_and_si128(quotient, _mm_set1_epi16(0xFF));
-  return _mm_mulhi_epu16(
-      _mm_add_epi16(_mm_mullo_epi16(straight, alpha), greyWeightPlusOne), _mm_set1_epi16(257));
+  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(straight, alpha), greyWeightPlusOne),
+                         _mm_set1_epi16(257));
 }
 
 inline __m128i BothHalves(__m128i lowHalves) {
@@ -129,11 +144,10 @@ inline __m128i CompositeFour(const uint8_t* pixels, const uint32_t* greys) {
                         _mm_andnot_si128(opaque, _mm_or_si128(grey, _mm_slli_epi32(grey, 8))));
   }
   const __m128i alpha = BothHalves(_mm_srli_epi32(source, 24));
-  const __m128i reciprocal =
-      _mm_setr_epi32(static_cast<int>(kReciprocals.ofAlpha[pixels[3]]),
-                     static_cast<int>(kReciprocals.ofAlpha[pixels[7]]),
-                     static_cast<int>(kReciprocals.ofAlpha[pixels[11]]),
-                     static_cast<int>(kReciprocals.ofAlpha[pixels[15]]));
+  const __m128i reciprocal = _mm_setr_epi32(static_cast<int>(kReciprocals.ofAlpha[pixels[3]]),
+                                            static_cast<int>(kReciprocals.ofAlpha[pixels[7]]),
+                                            static_cast<int>(kReciprocals.ofAlpha[pixels[11]]),
+                                            static_cast<int>(kReciprocals.ofAlpha[pixels[15]]));
   const __m128i low = BothHalves(_mm_and_si128(reciprocal, _mm_set1_epi32(0xFFFF)));
   const __m128i high = BothHalves(_mm_srli_epi32(reciprocal, 16));
   const __m128i weight = _mm_add_epi16(
@@ -148,9 +162,9 @@ inline __m128i CompositeFour(const uint8_t* pixels, const uint32_t* greys) {
 // Four lanes B, G, R, x -> bytes 0..5 and 8..13 holding two packed pixels each.
 inline __m128i PackPairs(__m128i lanes) {
   const __m128i first = _mm_and_si128(lanes, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
-  const __m128i second =
-      _mm_and_si128(_mm_srli_epi64(lanes, 8), _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000),
-                                                            0x0000FFFF, static_cast<int>(0xFF000000)));
+  const __m128i second = _mm_and_si128(
+      _mm_srli_epi64(lanes, 8), _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000), 0x0000FFFF,
+                                              static_cast<int>(0xFF000000)));
   return _mm_or_si128(first, second);
 }
 
@@ -204,8 +218,8 @@ DORPANE_SSSE3 inline void Store(uint8_t* bgr, __m128i bytes) {
 template <bool kStream>
 DORPANE_SSSE3 inline void StoreSixteen(uint8_t* bgr, __m128i a, __m128i b, __m128i c, __m128i d) {
   const PackMasks masks = MakePackMasks();
-  Store<kStream>(bgr, _mm_or_si128(_mm_shuffle_epi8(a, masks.first),
-                                   _mm_shuffle_epi8(b, masks.secondLow)));
+  Store<kStream>(
+      bgr, _mm_or_si128(_mm_shuffle_epi8(a, masks.first), _mm_shuffle_epi8(b, masks.secondLow)));
   Store<kStream>(bgr + 16, _mm_or_si128(_mm_shuffle_epi8(b, masks.secondHigh),
                                         _mm_shuffle_epi8(c, masks.thirdLow)));
   Store<kStream>(bgr + 32, _mm_or_si128(_mm_shuffle_epi8(c, masks.thirdHigh),
@@ -225,16 +239,16 @@ DORPANE_SSSE3 void StretchSsse3(const uint8_t* pixels, int32_t count, const uint
   int32_t x = AlignedHead(bgr, count);
   StretchScalar(pixels, x, greys, bgr);
   for (pixels += 4 * x, bgr += 3 * x; x + 16 <= count; x += 16, pixels += 64, bgr += 48) {
-    StoreSixteen<kStream>(bgr, CompositeFour(pixels, greys + x),
-                          CompositeFour(pixels + 16, greys + x + 4),
-                          CompositeFour(pixels + 32, greys + x + 8),
-                          CompositeFour(pixels + 48, greys + x + 12));
+    StoreSixteen<kStream>(
+        bgr, CompositeFour(pixels, greys + x), CompositeFour(pixels + 16, greys + x + 4),
+        CompositeFour(pixels + 32, greys + x + 8), CompositeFour(pixels + 48, greys + x + 12));
   }
   StretchScalar(pixels, count - x, greys + x, bgr);
 }
 
-DORPANE_AVX2 inline __m256i OverPairAvx2(__m256i premultiplied, __m256i alpha, __m256i reciprocalLow,
-                                         __m256i reciprocalHigh, __m256i greyWeightPlusOne) {
+DORPANE_AVX2 inline __m256i OverPairAvx2(__m256i premultiplied, __m256i alpha,
+                                         __m256i reciprocalLow, __m256i reciprocalHigh,
+                                         __m256i greyWeightPlusOne) {
   const __m256i quotient = _mm256_add_epi16(_mm256_mullo_epi16(premultiplied, reciprocalHigh),
                                             _mm256_mulhi_epu16(premultiplied, reciprocalLow));
   const __m256i straight = _mm256_and_si256(quotient, _mm256_set1_epi16(0xFF));
@@ -258,22 +272,23 @@ DORPANE_AVX2 inline __m256i CompositeEight(const uint8_t* pixels, const uint32_t
   const __m256i alphaLow = _mm256_srli_epi32(source, 24);
   const __m256i alpha = _mm256_or_si256(alphaLow, _mm256_slli_epi32(alphaLow, 16));
   const uint32_t* table = kReciprocals.ofAlpha;
-  const __m256i reciprocal = _mm256_setr_epi32(
-      static_cast<int>(table[pixels[3]]), static_cast<int>(table[pixels[7]]),
-      static_cast<int>(table[pixels[11]]), static_cast<int>(table[pixels[15]]),
-      static_cast<int>(table[pixels[19]]), static_cast<int>(table[pixels[23]]),
-      static_cast<int>(table[pixels[27]]), static_cast<int>(table[pixels[31]]));
+  const __m256i reciprocal =
+      _mm256_setr_epi32(static_cast<int>(table[pixels[3]]), static_cast<int>(table[pixels[7]]),
+                        static_cast<int>(table[pixels[11]]), static_cast<int>(table[pixels[15]]),
+                        static_cast<int>(table[pixels[19]]), static_cast<int>(table[pixels[23]]),
+                        static_cast<int>(table[pixels[27]]), static_cast<int>(table[pixels[31]]));
   const __m256i lowBytes = _mm256_and_si256(reciprocal, _mm256_set1_epi32(0xFFFF));
   const __m256i low = _mm256_or_si256(lowBytes, _mm256_slli_epi32(lowBytes, 16));
   const __m256i highBytes = _mm256_srli_epi32(reciprocal, 16);
   const __m256i high = _mm256_or_si256(highBytes, _mm256_slli_epi32(highBytes, 16));
-  const __m256i weight = _mm256_add_epi16(
-      _mm256_mullo_epi16(grey, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
-      _mm256_set1_epi16(1));
+  const __m256i weight =
+      _mm256_add_epi16(_mm256_mullo_epi16(grey, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+                       _mm256_set1_epi16(1));
   const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i blueRed = OverPairAvx2(_mm256_and_si256(source, pairMask), alpha, low, high, weight);
-  const __m256i greenAlpha = OverPairAvx2(_mm256_and_si256(_mm256_srli_epi32(source, 8), pairMask), alpha, low,
-                                            high, weight);
+  const __m256i blueRed =
+      OverPairAvx2(_mm256_and_si256(source, pairMask), alpha, low, high, weight);
+  const __m256i greenAlpha = OverPairAvx2(_mm256_and_si256(_mm256_srli_epi32(source, 8), pairMask),
+                                          alpha, low, high, weight);
   return _mm256_or_si256(blueRed, _mm256_slli_epi16(greenAlpha, 8));
 }
 
@@ -282,12 +297,17 @@ DORPANE_AVX2 void StretchAvx2(const uint8_t* pixels, int32_t count, const uint32
                               uint8_t* bgr) {
   int32_t x = AlignedHead(bgr, count);
   StretchScalar(pixels, x, greys, bgr);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000));
   for (pixels += 4 * x, bgr += 3 * x; x + 16 <= count; x += 16, pixels += 64, bgr += 48) {
-    const __m256i first = CompositeEight(pixels, greys + x);
-    const __m256i second = CompositeEight(pixels + 32, greys + x + 8);
-    StoreSixteen<kStream>(bgr, _mm256_castsi256_si128(first),
-                          _mm256_extracti128_si256(first, 1), _mm256_castsi256_si128(second),
-                          _mm256_extracti128_si256(second, 1));
+    // Sixteen opaque pixels, the commonest block of a drawing, are only packed.
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
+    if (!_mm256_testc_si256(_mm256_and_si256(first, second), alphaBits)) {
+      first = CompositeEight(pixels, greys + x);
+      second = CompositeEight(pixels + 32, greys + x + 8);
+    }
+    StoreSixteen<kStream>(bgr, _mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1),
+                          _mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1));
   }
   StretchScalar(pixels, count - x, greys + x, bgr);
 }
@@ -354,8 +374,8 @@ void CompositePremultipliedAvx2(const uint8_t* premultiplied, size_t stride, int
 void CompositePremultiplied(const uint8_t* premultiplied, size_t stride, int32_t width,
                             int32_t height, uint8_t* bgr, size_t bgrStride,
                             const Backdrop& backdrop) {
-  using Form = void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t,
-                        const Backdrop&);
+  using Form =
+      void (*)(const uint8_t*, size_t, int32_t, int32_t, uint8_t*, size_t, const Backdrop&);
   static const Form fastest = HasAvx2()    ? CompositePremultipliedAvx2
                               : HasSsse3() ? CompositePremultipliedSsse3
                                            : CompositePremultipliedSse2;

@@ -10,6 +10,8 @@
 // g being the backdrop's grey at that pixel. Onto white this is exactly what
 // un-premultiplying with the library and then compositing over white gives.
 // The padding bytes at the end of each destination row are never written.
+// The pass may run in place (bgr == premultiplied, with the source rows 4 *
+// width bytes apart): every form reads a pixel before any output reaches it.
 //
 // CompositePremultipliedScalar is the definition. The vector forms give the
 // same bytes for every input: SSE2, which both targets assume (the 32-bit one

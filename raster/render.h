@@ -27,12 +27,29 @@ struct FittedRaster {
   int32_t height;
 };
 
+// Memory a caller keeps between renders for the library's pixels (the viewer,
+// whose every zoom step renders anew): reused while a render fits it and
+// needs at least a quarter of it, so that a zoom step neither allocates nor
+// faults in a fresh bitmap. A render larger than 4096 x 4096 frees it and
+// goes without (see below). All zero is empty; ReleaseRenderBuffer frees it.
+struct RenderBuffer {
+  void* pixels;
+  size_t capacity;  // bytes
+};
+
+void ReleaseRenderBuffer(RenderBuffer& buffer);
+
 // Renders the file at path fitted into boxWidth x boxHeight, keeping the
 // drawing's aspect ratio, each side capped at 8192 first.
 //
 // raster.bitmap is always written (null on every failure). raster.width and
 // raster.height are written as soon as they are computed, that is whenever
 // the document loaded with a positive size, even if rendering fails after;
-// on earlier failures they keep the caller's values. Never throws.
+// on earlier failures they keep the caller's values. With a buffer, the
+// library draws into it (see RenderBuffer); without, into memory the call
+// frees. A raster larger than 4096 x 4096 goes, either way, into a section
+// of memory that the pass turns into the DIB's rows in place, so that the
+// library's bitmap and the DIB are never held at once. Never throws.
 void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight,
-                        FittedRaster& raster, const Backdrop& backdrop = kWhiteBackdrop);
+                        FittedRaster& raster, const Backdrop& backdrop = kWhiteBackdrop,
+                        RenderBuffer* buffer = nullptr);

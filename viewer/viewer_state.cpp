@@ -56,7 +56,7 @@ bool RenderView(ViewerState* state, HWND window, bool keepOnFailure) {
       showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
   FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
   RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered,
-                     BackdropFor(state->background, WindowDpi(window)));
+                     BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
   if (showWait) SetCursor(previousCursor);
   if (rendered.bitmap == nullptr && keepOnFailure) return false;
   if (state->raster) DeleteObject(state->raster);
@@ -88,6 +88,7 @@ ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t 
 void DestroyViewerState(ViewerState* state) {
   if (state == nullptr) return;
   if (state->raster) DeleteObject(state->raster);
+  ReleaseRenderBuffer(state->renderBuffer);
   std::free(state->path);
   std::free(state);
 }

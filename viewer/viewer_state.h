@@ -2,10 +2,10 @@
 //
 // One ViewerState per viewer window, made and freed only here:
 // CreateViewerState, stored in the window's GWLP_USERDATA slot by
-// AttachViewerState, and DestroyViewerState (with its raster) when the
-// window goes. Every operation reads the client size from the window at the
-// time of the call. Zoom 1.0 means the drawing is fitted into the client
-// area; zoom z fits it into a box z times the client size, rendered anew
+// AttachViewerState, and DestroyViewerState (with its raster and render
+// buffer) when the window goes. Every operation reads the client size from
+// the window at the time of the call. Zoom 1.0 means the drawing is fitted
+// into the client area; zoom z fits it into a box z times the client size, rendered anew
 // (never stretched). A zoom step or background change whose render fails
 // keeps the last good picture, with its zoom, background and scroll.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "raster/render.h"
 #include "viewer/background.h"
 
 struct ViewerState {
@@ -29,6 +30,7 @@ struct ViewerState {
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
   ViewerBackground background;  // what the raster was composited onto
+  RenderBuffer renderBuffer;  // the library's pixels, kept for the next zoom step
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered

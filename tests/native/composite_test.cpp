@@ -2,15 +2,15 @@
 // definition: the library's own un-premultiply (plutovg's converter, as
 // Bitmap::convertToRGBA calls it), then the compositing formula over a
 // backdrop computed here independently.
-#include <plutovg.h>
+#include "raster/composite.h"
 
 #include <gtest/gtest.h>
+#include <plutovg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
-
-#include "raster/composite.h"
 
 namespace {
 
@@ -44,12 +44,9 @@ struct NamedBackdrop {
   Backdrop backdrop;
 };
 
-const NamedBackdrop kBackdrops[] = {{"white", kWhiteBackdrop},
-                                    {"black", {0, 0, 0}},
-                                    {"grey", {128, 7, 0}},
-                                    {"checker 8", {255, 204, 8}},
-                                    {"checker 1", {0, 255, 1}},
-                                    {"checker 7", {40, 90, 7}}};
+const NamedBackdrop kBackdrops[] = {{"white", kWhiteBackdrop},  {"black", {0, 0, 0}},
+                                    {"grey", {128, 7, 0}},      {"checker 8", {255, 204, 8}},
+                                    {"checker 1", {0, 255, 1}}, {"checker 7", {40, 90, 7}}};
 
 uint32_t GreyAt(const Backdrop& backdrop, int32_t x, int32_t y) {
   if (backdrop.square == 0) return backdrop.light;
@@ -82,24 +79,25 @@ struct Images {
 constexpr uint8_t kUntouched = 0x5C;
 
 Images MakeImages(int32_t width, int32_t height, size_t extraSourceBytes) {
-  Images images{width, height, static_cast<size_t>(width) * 4 + extraSourceBytes,
-                BgrRowStride(width), {}, {}};
+  Images images{
+      width, height, static_cast<size_t>(width) * 4 + extraSourceBytes, BgrRowStride(width),
+      {},    {}};
   images.source.resize(images.sourceStride * height);
   images.destination.assign(images.stride * height + 16, kUntouched);
   return images;
 }
 
 void Composite(const Implementation& implementation, Images& images, const Backdrop& backdrop) {
-  implementation.composite(images.source.data(), images.sourceStride, images.width,
-                           images.height, images.destination.data(), images.stride, backdrop);
+  implementation.composite(images.source.data(), images.sourceStride, images.width, images.height,
+                           images.destination.data(), images.stride, backdrop);
 }
 
 // The two steps: the library un-premultiplies a copy into R, G, B, A bytes,
 // then each channel is composited as (A * C + g * (255 - A)) / 255.
 void ExpectTwoStepResultAndPadding(const Images& images, const Backdrop& backdrop) {
   std::vector<uint8_t> straight(images.source.size());
-  plutovg_convert_argb_to_rgba(straight.data(), images.source.data(), images.width,
-                               images.height, static_cast<int>(images.sourceStride));
+  plutovg_convert_argb_to_rgba(straight.data(), images.source.data(), images.width, images.height,
+                               static_cast<int>(images.sourceStride));
   for (int32_t y = 0; y < images.height; ++y) {
     for (int32_t x = 0; x < images.width; ++x) {
       const uint8_t* s = &straight[y * images.sourceStride + x * 4];
@@ -126,12 +124,12 @@ struct Pixel {
 
 TEST(CompositePremultiplied, SinglePixelsOntoWhite) {
   const Pixel cases[] = {
-      {0, 0, 0, 0, 255, 255, 255},          // transparent -> white
-      {56, 34, 12, 255, 56, 34, 12},        // opaque keeps its colour
-      {0, 0, 0, 128, 127, 127, 127},        // half-transparent black
-      {0, 0, 128, 128, 127, 127, 255},      // half-transparent red
-      {1, 1, 1, 3, 253, 253, 253},          // straight 85: (3 * 85 + 255 * 252) / 255
-      {100, 0, 0, 50, 254, 205, 205},       // premultiplied above alpha: 510 kept as 254
+      {0, 0, 0, 0, 255, 255, 255},      // transparent -> white
+      {56, 34, 12, 255, 56, 34, 12},    // opaque keeps its colour
+      {0, 0, 0, 128, 127, 127, 127},    // half-transparent black
+      {0, 0, 128, 128, 127, 127, 255},  // half-transparent red
+      {1, 1, 1, 3, 253, 253, 253},      // straight 85: (3 * 85 + 255 * 252) / 255
+      {100, 0, 0, 50, 254, 205, 205},   // premultiplied above alpha: 510 kept as 254
   };
   for (const Implementation& implementation : Implementations()) {
     for (const Pixel& p : cases) {
@@ -145,12 +143,11 @@ TEST(CompositePremultiplied, SinglePixelsOntoWhite) {
       }
       uint8_t bgr[kCount * 3 + 1];
       std::fill(std::begin(bgr), std::end(bgr), 0xAA);
-      implementation.composite(source, sizeof source, kCount, 1, bgr, kCount * 3,
-                               kWhiteBackdrop);
+      implementation.composite(source, sizeof source, kCount, 1, bgr, kCount * 3, kWhiteBackdrop);
       for (int i = 0; i < kCount; ++i) {
-        SCOPED_TRACE(testing::Message() << implementation.name << " pixel " << i << " of "
-                                        << int(p.b) << "," << int(p.g) << "," << int(p.r) << ","
-                                        << int(p.a));
+        SCOPED_TRACE(testing::Message()
+                     << implementation.name << " pixel " << i << " of " << int(p.b) << ","
+                     << int(p.g) << "," << int(p.r) << "," << int(p.a));
         EXPECT_EQ(bgr[i * 3 + 0], p.blue);
         EXPECT_EQ(bgr[i * 3 + 1], p.green);
         EXPECT_EQ(bgr[i * 3 + 2], p.red);
@@ -213,8 +210,7 @@ void FillLikeDrawing(Images& images, std::mt19937& random) {
   const uint8_t edgeAlphas[] = {0, 0, 255, 255, 1, 127, 128, 254};
   for (size_t i = 0; i + 4 <= images.source.size(); i += 4) {
     uint8_t* p = &images.source[i];
-    p[3] = static_cast<uint8_t>(random() % 2 ? edgeAlphas[random() % sizeof edgeAlphas]
-                                             : random());
+    p[3] = static_cast<uint8_t>(random() % 2 ? edgeAlphas[random() % sizeof edgeAlphas] : random());
     for (int c = 0; c < 3; ++c) {
       p[c] = static_cast<uint8_t>(random() % 4 == 0 ? random() % (p[3] + 1u) : random());
     }
@@ -224,13 +220,13 @@ void FillLikeDrawing(Images& images, std::mt19937& random) {
 TEST(CompositePremultiplied, RandomImagesOfOddAndEvenWidths) {
   std::mt19937 random(20261216);
   for (const Implementation& implementation : Implementations()) {
-    for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 33, 47, 64, 67, 255, 256, 257,
-                          700}) {
+    for (int32_t width :
+         {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 33, 47, 64, 67, 255, 256, 257, 700}) {
       for (size_t extraSourceBytes : {size_t{0}, size_t{4}, size_t{60}}) {
         for (const NamedBackdrop& backdrop : kBackdrops) {
-          SCOPED_TRACE(testing::Message() << implementation.name << " width " << width
-                                          << " source stride +" << extraSourceBytes << " onto "
-                                          << backdrop.name);
+          SCOPED_TRACE(testing::Message()
+                       << implementation.name << " width " << width << " source stride +"
+                       << extraSourceBytes << " onto " << backdrop.name);
           Images images = MakeImages(width, 9, extraSourceBytes);
           FillLikeDrawing(images, random);
           Composite(implementation, images, backdrop.backdrop);
@@ -246,9 +242,7 @@ TEST(CompositePremultiplied, VectorFormsMatchScalarFormByteForByte) {
   // 2048 x 1366 is large enough to be written with streaming stores.
   std::mt19937 random(4711);
   const std::vector<Implementation> implementations = Implementations();
-  const struct {
-    int32_t width, height;
-  } sizes[] = {{9, 5}, {47, 16}, {1001, 16}, {2048, 1366}};
+  const struct { int32_t width, height; } sizes[] = {{9, 5}, {47, 16}, {1001, 16}, {2048, 1366}};
   for (const auto& size : sizes) {
     Images scalar = MakeImages(size.width, size.height, 12);
     FillLikeDrawing(scalar, random);
@@ -262,6 +256,38 @@ TEST(CompositePremultiplied, VectorFormsMatchScalarFormByteForByte) {
         vector.destination.assign(vector.destination.size(), kUntouched);
         Composite(implementations[i], vector, backdrop.backdrop);
         ASSERT_EQ(scalar.destination, vector.destination);
+      }
+    }
+  }
+}
+
+TEST(CompositePremultiplied, InPlaceGivesTheSameRows) {
+  // The library's pixels compacted where they lie, rows 4 * width bytes apart
+  // in and BgrRowStride(width) apart out, as the section that becomes the DIB.
+  // 2048 x 1366 is written with streaming stores.
+  std::mt19937 random(99);
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{1, 9},  {3, 9},   {5, 9},    {16, 9},     {17, 9},
+               {61, 9}, {300, 9}, {1001, 9}, {2048, 1366}};
+  for (const Implementation& implementation : Implementations()) {
+    for (const auto& size : sizes) {
+      const int32_t width = size.width;
+      for (const NamedBackdrop& backdrop : {kBackdrops[0], kBackdrops[3]}) {
+        SCOPED_TRACE(testing::Message()
+                     << implementation.name << " width " << width << " onto " << backdrop.name);
+        Images images = MakeImages(width, size.height, 0);
+        FillLikeDrawing(images, random);
+        Composite(implementation, images, backdrop.backdrop);
+        std::vector<uint8_t> inPlace = images.source;
+        implementation.composite(inPlace.data(), images.sourceStride, width, images.height,
+                                 inPlace.data(), images.stride, backdrop.backdrop);
+        for (int32_t y = 0; y < images.height; ++y) {
+          ASSERT_TRUE(std::equal(&inPlace[y * images.stride],
+                                 &inPlace[y * images.stride + 3 * width],
+                                 &images.destination[y * images.stride]))
+              << "row " << y;
+        }
       }
     }
   }

@@ -297,14 +297,23 @@ const char kTranslucent[] =
 TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
   // The library's bitmap un-premultiplied by the library itself, then
   // composited by the formula over the backdrop: the section holds exactly
-  // that, onto white and onto checkerboards.
+  // that, onto white and onto checkerboards; at 5100 pixels wide (over 64 MB
+  // of library pixels) the raster is compacted in place in the DIB's memory.
   const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
-  const Backdrop backdrops[] = {kWhiteBackdrop, {255, 204, 8}, {30, 200, 5}, {64, 64, 0}};
-  for (const Backdrop& backdrop : backdrops) {
+  const struct {
+    int32_t box;
+    Backdrop backdrop;
+  } cases[] = {{301, kWhiteBackdrop},
+               {301, {255, 204, 8}},
+               {301, {30, 200, 5}},
+               {301, {64, 64, 0}},
+               {5100, {255, 204, 8}}};
+  for (const auto& [box, backdrop] : cases) {
+    SCOPED_TRACE(testing::Message() << "box " << box);
     Rendered rendered;
-    Render(path, 301, 301, rendered, backdrop);
+    Render(path, box, box, rendered, backdrop);
     ASSERT_NE(rendered.raster.bitmap, nullptr);
-    ASSERT_EQ(rendered.raster.width, 301);
+    ASSERT_EQ(rendered.raster.width, box);
     const int32_t width = rendered.raster.width, height = rendered.raster.height;
 
     auto document = lunasvg::Document::loadFromData(kTranslucent);
@@ -327,6 +336,61 @@ TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
     }
     EXPECT_GT(translucent, width * height / 4) << "the drawing should be mostly translucent";
   }
+}
+
+bool SamePixels(const Rendered& a, const Rendered& b) {
+  if (a.raster.width != b.raster.width || a.raster.height != b.raster.height) return false;
+  for (int32_t y = 0; y < a.raster.height; ++y) {
+    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.raster.width)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSamePixels) {
+  // An opaque drawing first, so that a reused buffer that is not cleared
+  // would show through the translucent one drawn into it next.
+  const std::wstring opaque = folder.Write(
+      L"opaque.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+      "<rect width='10' height='10' fill='#204060'/></svg>");
+  const std::wstring translucent = folder.Write(L"translucent.svg", kTranslucent);
+  const struct {
+    const std::wstring* path;
+    int32_t box;
+    bool reused;  // the buffer of the step before is drawn into again
+  } steps[] = {{&opaque, 400, false},      // 640,000 bytes allocated
+               {&translucent, 363, true},  // 363 x 242
+               {&translucent, 440, true},  // 440 x 293
+               {&opaque, 401, false},      // grows to 643,204
+               {&opaque, 201, true},       // 161,604: at least a quarter
+               {&opaque, 200, false},      // 160,000: less, so it shrinks
+               {&opaque, 4100, false},     // over 64 MB: given up, drawn in place
+               {&opaque, 300, false}};     // a buffer again
+  RenderBuffer buffer{nullptr, 0};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "box " << step.box);
+    const RenderBuffer before = buffer;
+    Rendered kept, fresh;
+    RenderFittedBitmap(step.path->c_str(), step.box, step.box, kept.raster, kWhiteBackdrop,
+                       &buffer);
+    ASSERT_NE(kept.raster.bitmap, nullptr);
+    ASSERT_EQ(GetObjectW(kept.raster.bitmap, sizeof(kept.dib), &kept.dib), int(sizeof(kept.dib)));
+    Render(*step.path, step.box, step.box, fresh);
+    ASSERT_NE(fresh.raster.bitmap, nullptr);
+    EXPECT_TRUE(SamePixels(kept, fresh));
+    // A new block is allocated at the size needed, so an unchanged capacity
+    // tells reuse.
+    EXPECT_EQ(buffer.pixels == before.pixels && buffer.capacity == before.capacity, step.reused);
+    if (step.box > 4096) {
+      EXPECT_EQ(buffer.pixels, nullptr);
+    } else {
+      EXPECT_GE(buffer.capacity, 4u * kept.raster.width * kept.raster.height);
+    }
+  }
+  ReleaseRenderBuffer(buffer);
+  EXPECT_EQ(buffer.pixels, nullptr);
 }
 
 TEST_F(RenderFittedBitmapTest, HugeBoxIsCappedAt8192) {

@@ -2,20 +2,28 @@
 // process, so that our overhead is a ratio measured under the same load.
 //
 // Our side goes only through the real exports of the DLL, as the host calls
-// them: ListGetPreviewBitmapW for thumbnails, and for zoom a viewer made by
+// them: ListGetPreviewBitmapW for a thumbnail box (256 x 256) and a view's
+// box (1920 x 1920), and for zoom a viewer made by
 // ListLoadW inside a top-level window of ours whose client area is
 // 1920 x 1080, driven by WM_MOUSEWHEEL notches with the paint and the
 // message queue run to the end in every timed step. The lunasvg side parses
 // the bytes already in memory and renders at the size our side fits (the
 // same fitting and zoom arithmetic), so it is the floor we are measured
-// against: parse + render, nothing else.
+// against: parse + render, nothing else. The platform's share is timed on
+// its own: the file read and the DIB section of the fitted size. Each file's
+// export result is also compared, pixel for pixel, with lunasvg's bitmap
+// un-premultiplied by the library and composited onto white by the exact
+// formula.
 //
 //   plugin_bench times  <dll> <corpus folder> <samples.tsv> [repetitions]
 //   plugin_bench memory <dll> <file.svg> <samples.tsv> ours|lunasvg
 //
 // Samples are appended as tab-separated lines:
 //   phase  file  side  step  milliseconds  width  height
-// "platform" samples time the Windows calls of a thumbnail alone.
+// Phases "thumbnail" and "view" have sides ours, lunasvg, floor (the
+// Windows calls alone) and written (the same with the DIB written once);
+// phase "identical" has the value 1 or 0 per file and
+// box (side thumbnail or view).
 // "memory" runs one 8192 x 8192 render in a fresh process and records the
 // growth of the peak working set in bytes in place of milliseconds.
 #include <windows.h>
@@ -26,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +53,11 @@ struct Exports {
   CloseWindowFunction closeWindow;
 };
 
-constexpr int kThumbnailSide = 256;
+struct Box {
+  const char* phase;
+  int side;
+};
+constexpr Box kBoxes[] = {{"thumbnail", 256}, {"view", 1920}};
 constexpr int kClientWidth = 1920;
 constexpr int kClientHeight = 1080;
 constexpr int kZoomNotches = 5;  // in, then the same number out
@@ -140,11 +153,13 @@ double TimeLunasvg(const std::string& bytes, FittedSize size) {
   return NowMilliseconds() - start;
 }
 
-// The platform calls our pipeline makes around lunasvg, without lunasvg: the
-// file opened, sized, read and closed, and a DIB section of the fitted size
-// made on the screen DC. Under Wine each of them is a request to another
-// process (the wineserver), which is why they are measured on their own.
-double TimePlatformCalls(const std::wstring& path, FittedSize size) {
+// The platform's unavoidable part, without lunasvg: the file opened, sized,
+// read and closed, and a DIB section of the fitted size made on the screen
+// DC and freed; with written, each byte of the DIB is also written once (its
+// pages are faulted in, which every render must do). Under Wine each call is
+// a request to another process (the wineserver), which is why they are
+// measured on their own.
+double TimePlatformCalls(const std::wstring& path, FittedSize size, bool written) {
   const double start = NowMilliseconds();
   std::string bytes = ReadBytes(path);
   BITMAPINFO info = {};
@@ -158,23 +173,57 @@ double TimePlatformCalls(const std::wstring& path, FittedSize size) {
   void* pixels = nullptr;
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   ReleaseDC(nullptr, screen);
+  if (written && pixels) {
+    std::memset(pixels, 0xFF, static_cast<size_t>((size.width * 3 + 3) & ~3) * size.height);
+  }
   if (section) DeleteObject(section);
   return NowMilliseconds() - start;
 }
 
-double TimeThumbnail(const Exports& exports, const std::wstring& path, std::string& content) {
+double TimeExport(const Exports& exports, const std::wstring& path, int side,
+                  std::string& content) {
   const double start = NowMilliseconds();
-  HBITMAP bitmap = exports.previewBitmap(path.c_str(), kThumbnailSide, kThumbnailSide, &content[0],
+  HBITMAP bitmap = exports.previewBitmap(path.c_str(), side, side, &content[0],
                                          static_cast<int>(content.size()));
   const double elapsed = NowMilliseconds() - start;
   if (bitmap) DeleteObject(bitmap);
   return elapsed;
 }
 
+// The export's bitmap against lunasvg's, un-premultiplied by the library
+// (convertToRGBA) and composited onto white: (A * C + 255 * (255 - A)) / 255.
+bool IdenticalToLunasvg(const Exports& exports, const std::wstring& path,
+                        const std::string& bytes, int side, FittedSize size,
+                        std::string& content) {
+  HBITMAP bitmap = exports.previewBitmap(path.c_str(), side, side, &content[0],
+                                         static_cast<int>(content.size()));
+  if (!bitmap) return false;
+  DIBSECTION dib = {};
+  bool same = GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib &&
+              dib.dsBm.bmWidth == size.width && dib.dsBm.bmHeight == size.height &&
+              dib.dsBm.bmBits;
+  std::unique_ptr<lunasvg::Document> document =
+      lunasvg::Document::loadFromData(bytes.data(), bytes.size());
+  lunasvg::Bitmap straight = document->renderToBitmap(size.width, size.height);
+  straight.convertToRGBA();
+  for (int y = 0; same && y < size.height; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(dib.dsBm.bmBits) + y * dib.dsBm.bmWidthBytes;
+    const uint8_t* source = straight.data() + y * straight.stride();
+    for (int x = 0; same && x < size.width; ++x) {
+      const uint32_t a = source[4 * x + 3], k = 255 * (255 - a);
+      same = row[3 * x] == (a * source[4 * x + 2] + k) / 255 &&
+             row[3 * x + 1] == (a * source[4 * x + 1] + k) / 255 &&
+             row[3 * x + 2] == (a * source[4 * x] + k) / 255;
+    }
+  }
+  DeleteObject(bitmap);
+  return same;
+}
+
 struct FileTimes {
   std::wstring path;
   std::string bytes;
-  double ourMedian;
+  double ourMedian;  // at the view's box
 };
 
 double Median(std::vector<double> values) {
@@ -182,27 +231,36 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-std::vector<FileTimes> RunThumbnails(const Exports& exports, const std::vector<std::wstring>& files,
-                                     int repetitions, FILE* out) {
+// Per file, for each box in turn: ours, lunasvg and the platform's part,
+// interleaved repetition by repetition; then the pixel comparison.
+std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::wstring>& files,
+                                int repetitions, FILE* out) {
   std::vector<FileTimes> rendered;
   for (const std::wstring& path : files) {
     std::string bytes = ReadBytes(path);
-    const FittedSize size = FittedFor(bytes, kThumbnailSide, kThumbnailSide);
-    if (size.width < 1 || size.height < 1) continue;  // nothing to render on either side
     std::string content = bytes.substr(0, kHostContentBytes);
     const std::string name = Narrow(path);
     std::vector<double> ours;
-    for (int r = 0; r < repetitions; ++r) {
-      if (exports.previewBitmap) {
-        ours.push_back(TimeThumbnail(exports, path, content));
-        Append(out, {"thumbnail", name, "ours", r, ours.back(), size.width, size.height});
+    for (const Box& box : kBoxes) {
+      const FittedSize size = FittedFor(bytes, box.side, box.side);
+      if (size.width < 1 || size.height < 1) break;  // nothing to render on either side
+      ours.clear();
+      for (int r = 0; r < repetitions && exports.previewBitmap; ++r) {
+        ours.push_back(TimeExport(exports, path, box.side, content));
+        Append(out, {box.phase, name, "ours", r, ours.back(), size.width, size.height});
+        Append(out, {box.phase, name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
+                     size.height});
+        Append(out, {box.phase, name, "floor", r, TimePlatformCalls(path, size, false),
+                     size.width, size.height});
+        Append(out, {box.phase, name, "written", r, TimePlatformCalls(path, size, true),
+                     size.width, size.height});
       }
-      Append(out, {"thumbnail", name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
-                   size.height});
-      Append(out, {"platform", name, "calls", r, TimePlatformCalls(path, size), size.width,
-                   size.height});
+      if (exports.previewBitmap) {
+        const bool same = IdenticalToLunasvg(exports, path, bytes, box.side, size, content);
+        Append(out, {"identical", name, box.phase, 0, same ? 1.0 : 0.0, size.width, size.height});
+      }
     }
-    rendered.push_back({path, std::move(bytes), Median(ours)});
+    if (!ours.empty()) rendered.push_back({path, std::move(bytes), Median(ours)});
   }
   return rendered;
 }
@@ -305,8 +363,8 @@ int RunTimes(const Exports& exports, const std::wstring& corpus, FILE* out, int 
   std::vector<std::wstring> files;
   CollectSvgFiles(corpus, files);
   std::sort(files.begin(), files.end());
-  std::vector<FileTimes> rendered = RunThumbnails(exports, files, repetitions, out);
-  std::fprintf(stderr, "thumbnails: %zu of %zu files rendered\n", rendered.size(), files.size());
+  std::vector<FileTimes> rendered = RunBoxes(exports, files, repetitions, out);
+  std::fprintf(stderr, "%zu of %zu files rendered\n", rendered.size(), files.size());
   if (!exports.load || !exports.closeWindow || !exports.previewBitmap) return 0;
 
   std::sort(rendered.begin(), rendered.end(),

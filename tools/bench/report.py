@@ -16,9 +16,13 @@ import statistics
 import sys
 from collections import defaultdict
 
-COMPOSITE_GOAL = 1.5
-OVERHEAD_GOAL = 1.10
-MEMORY_SLACK = 0.10
+# Goals of the one-pass work order, as ratios of figures from one run.
+COMPOSITE_GOAL = 1.3                 # the pass at 8192 x 8192 against memcpy
+BOX_GOALS = {"thumbnail": 1.15, "view": 1.30}  # ours / (lunasvg + platform floor)
+PREVIOUS_PEAK_MIB = 452.6            # an 8192 x 8192 render before the one pass
+FORMS = ["Memcpy", "CompositeScalar", "CompositeSse2", "CompositeSsse3", "CompositeAvx2",
+         "CompositeDispatched", "CompositeDispatchedCheckerboard"]
+SOURCES = {0: "random", 1: "drawing"}
 
 
 def percentile(values, fraction):
@@ -41,8 +45,8 @@ def load_composite(path):
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
-        name, w, h = b["run_name"].split("/")[:3]
-        key = (name, int(w.split(":")[1]), int(h.split(":")[1]))
+        name, w, h, source = b["run_name"].split("/")[:4]
+        key = (name, int(w.split(":")[1]), int(h.split(":")[1]), int(source.split(":")[1]))
         runs[key].append(b["real_time"])
         cpu[key].append(b["cpu_time"])
     return data["context"], runs, cpu
@@ -64,20 +68,13 @@ def short_name(path):
     return path[path.find(marker) + len(marker):] if marker in path else path
 
 
-def per_file_ratios(rows, phase):
-    """Per file (and zoom step): our median over lunasvg's median."""
+def per_file(rows, phase):
+    """Per file: the medians of each side's repetitions."""
     times = defaultdict(lambda: defaultdict(list))
-    for p, name, side, step, value, _, _ in rows:
+    for p, name, side, _, value, _, _ in rows:
         if p == phase:
             times[name][side].append(value)
-    ours, theirs, ratios = [], [], []
-    for name, sides in sorted(times.items()):
-        if sides["ours"] and sides["lunasvg"]:
-            o, t = median(sides["ours"]), median(sides["lunasvg"])
-            ours.append(o)
-            theirs.append(t)
-            ratios.append((o / t if t > 0 else float("inf"), name, o, t))
-    return ours, theirs, ratios
+    return {name: {side: median(v) for side, v in sides.items()} for name, sides in times.items()}
 
 
 def verdict(met):
@@ -85,106 +82,168 @@ def verdict(met):
 
 
 def composite_section(runs, cpu, lines):
-    lines += ["## Compositing (native, Google Benchmark)", "",
-              "Straight RGBA onto white into padded BGR rows, random pixels, against a plain "
-              "`memcpy` of the same number of output bytes. Time per whole image, over the "
-              "repetitions of one run (interleaved at random). Wall-clock time decides; the "
-              "process's CPU time is given beside it because the machine is shared and a "
-              "wall-clock sample also counts time spent waiting for a core.", "",
-              "| figure | size | median ms | p90 ms | / memcpy (median) | CPU ms (median) | CPU / memcpy |",
-              "|---|---|---|---|---|---|---|"]
+    lines += ["## The pass (native, Google Benchmark)", "",
+              "The library's premultiplied pixels onto white into padded BGR rows, each form, "
+              "against a plain `memcpy` of the same number of output bytes; the dispatched form "
+              "also onto the viewer's checkerboard. Two sources: random pixels (every block "
+              "takes the full arithmetic: the worst case) and a drawing rendered by lunasvg at "
+              "the full size. Time per whole image over the repetitions of one run (interleaved "
+              "at random). Wall-clock time decides; CPU time is given beside it because the "
+              "machine is shared and a wall-clock sample also counts time spent waiting for a core.", "",
+              "| figure | source | size | median ms | p90 ms | / memcpy (median) | CPU ms (median) | CPU / memcpy |",
+              "|---|---|---|---|---|---|---|---|"]
     ratios = {}
-    for (w, h) in sorted({(w, h) for (_, w, h) in runs}, reverse=True):
-        base = median(runs[("Memcpy", w, h)])
-        cpu_base = median(cpu[("Memcpy", w, h)])
-        for name in ("Memcpy", "CompositeScalar", "CompositeSse2", "CompositeDispatched"):
-            values = runs.get((name, w, h))
+    for (w, h, source) in sorted({k[1:] for k in runs}, key=lambda k: (-k[2], -k[0])):
+        base = median(runs[("Memcpy", w, h, source)])
+        cpu_base = median(cpu[("Memcpy", w, h, source)])
+        for name in FORMS:
+            values = runs.get((name, w, h, source))
             if not values:
                 continue
             ratio = median(values) / base
-            ratios[(name, w, h)] = ratio
-            cpu_median = median(cpu[(name, w, h)])
-            lines.append(f"| {name} | {w}x{h} | {median(values):.2f} | {percentile(values, 0.9):.2f} "
-                         f"| {ratio:.2f} | {cpu_median:.2f} | {cpu_median / cpu_base:.2f} |")
+            ratios[(name, w, h, source)] = (ratio, median(cpu[(name, w, h, source)]) / cpu_base)
+            lines.append(f"| {name} | {SOURCES[source]} | {w}x{h} | {median(values):.2f} | "
+                         f"{percentile(values, 0.9):.2f} | {ratio:.2f} | "
+                         f"{median(cpu[(name, w, h, source)]):.2f} | {ratios[(name, w, h, source)][1]:.2f} |")
     lines.append("")
     return ratios
 
 
-def overhead_section(title, rows, phase, lines, explain):
-    ours, theirs, ratios = per_file_ratios(rows, phase)
-    lines += [f"## {title}", ""] + explain + [""]
-    if not ratios:
+def box_section(rows, phase, title, lines):
+    files = {n: s for n, s in per_file(rows, phase).items() if {"ours", "lunasvg", "floor"} <= s.keys()}
+    lines += [f"## {title}", "",
+              "Every `.svg` of the corpus that lunasvg renders, through `ListGetPreviewBitmapW` "
+              "(file read, parse, render, DIB section, the pass), against lunasvg's parse + render "
+              "of the same bytes at the same fitted size and against the platform floor (the file "
+              "read with `CreateFileW`/`ReadFile`, and the DIB section of that size created and "
+              "freed), interleaved per file. Per file the median of its repetitions; the table gives "
+              "the median and p90 over the files.", ""]
+    if not files:
         lines += ["No samples of our side: the plug-in's exports were missing from the built DLL.", ""]
-        return None, None
-    values = [r for r, *_ in ratios]
-    extra = [o - t for _, _, o, t in ratios]
+        return None
+    ours = [s["ours"] for s in files.values()]
+    luna = [s["lunasvg"] for s in files.values()]
+    floor = [s["floor"] for s in files.values()]
+    ratio = [(s["ours"] / (s["lunasvg"] + s["floor"]), n, s) for n, s in files.items()]
+    alone = [s["ours"] / s["lunasvg"] for s in files.values() if s["lunasvg"] > 0]
+    written = [s["written"] for s in files.values() if "written" in s]
+    with_written = [s["ours"] / (s["lunasvg"] + s["written"]) for s in files.values() if "written" in s]
+    values = [r for r, *_ in ratio]
     lines += ["| figure | median | p90 |", "|---|---|---|",
-              f"| ours, ms per file | {median(ours):.2f} | {percentile(ours, 0.9):.2f} |",
-              f"| lunasvg parse+render, ms per file | {median(theirs):.2f} | {percentile(theirs, 0.9):.2f} |",
-              f"| ratio ours / lunasvg per file | {median(values):.3f} | {percentile(values, 0.9):.3f} |",
-              f"| extra ms per file | {median(extra):.3f} | {percentile(extra, 0.9):.3f} |",
-              "", f"{len(ratios)} files. Highest ratios:", "", "| file | ours ms | lunasvg ms | ratio |",
-              "|---|---|---|---|"]
-    for ratio, name, o, t in sorted(ratios, reverse=True)[:5]:
-        lines.append(f"| `{short_name(name)}` | {o:.2f} | {t:.2f} | {ratio:.2f} |")
+              f"| ours, ms per file | {median(ours):.3f} | {percentile(ours, 0.9):.3f} |",
+              f"| lunasvg parse+render, ms per file | {median(luna):.3f} | {percentile(luna, 0.9):.3f} |",
+              f"| platform floor, ms per file | {median(floor):.3f} | {percentile(floor, 0.9):.3f} |",
+              f"| ours / (lunasvg + floor) per file | {median(values):.3f} | {percentile(values, 0.9):.3f} |",
+              f"| ours / lunasvg per file | {median(alone):.3f} | {percentile(alone, 0.9):.3f} |",
+              ] + ([f"| floor with the DIB written once, ms per file | {median(written):.3f} | {percentile(written, 0.9):.3f} |",
+                   f"| ours / (lunasvg + floor with the DIB written) per file | {median(with_written):.3f} | "
+                   f"{percentile(with_written, 0.9):.3f} |"] if written else []) + [
+              "", f"{len(files)} files. Highest ratios:", "",
+              "| file | ours ms | lunasvg ms | floor ms | ratio |", "|---|---|---|---|---|"]
+    for r, name, s in sorted(ratio, key=lambda t: t[0], reverse=True)[:5]:
+        lines.append(f"| `{short_name(name)}` | {s['ours']:.3f} | {s['lunasvg']:.3f} | {s['floor']:.3f} | {r:.2f} |")
     lines.append("")
-    return median(values), median(extra)
+    return {"ratio": median(values), "p90": percentile(values, 0.9), "ours": median(ours),
+            "lunasvg": median(luna), "floor": median(floor), "values": values,
+            "written": median(written) if written else None,
+            "with_written": median(with_written) if with_written else None}
+
+
+def zoom_section(rows, lines):
+    files = {n: s for n, s in per_file(rows, "zoom").items() if {"ours", "lunasvg"} <= s.keys()}
+    lines += ["## Zoom steps in a viewer (64-bit DLL under wine64)", "",
+              "The twenty files slowest at the view's box, each opened with `ListLoadW` in a "
+              "1920 x 1080 client area, then wheel notches in and out; each step is timed from "
+              "`WM_MOUSEWHEEL` until the paint is done and the queue is empty (the viewer renders "
+              "into the buffer it keeps), against lunasvg's parse + render at the size that step "
+              "fits. Per file the median over its steps. No goal: the paint through Wine's X11 "
+              "driver is part of the step.", ""]
+    if not files:
+        lines += ["No samples.", ""]
+        return
+    values = [s["ours"] / s["lunasvg"] for s in files.values()]
+    lines += ["| figure | median | p90 |", "|---|---|---|",
+              f"| ours, ms per step | {median([s['ours'] for s in files.values()]):.2f} | "
+              f"{percentile([s['ours'] for s in files.values()], 0.9):.2f} |",
+              f"| lunasvg, ms per step | {median([s['lunasvg'] for s in files.values()]):.2f} | "
+              f"{percentile([s['lunasvg'] for s in files.values()], 0.9):.2f} |",
+              f"| ours / lunasvg | {median(values):.3f} | {percentile(values, 0.9):.3f} |", ""]
+
+
+def identity_section(rows, lines):
+    results = defaultdict(list)
+    for p, name, side, _, value, _, _ in rows:
+        if p == "identical":
+            results[side].append((value == 1.0, name))
+    lines += ["## Pixels", "",
+              "Each file's bitmap from the export, compared byte for byte with lunasvg's bitmap "
+              "un-premultiplied by the library (`convertToRGBA`) and composited onto white by "
+              "(A x C + 255 x (255 - A)) / 255.", "", "| box | files | identical |", "|---|---|---|"]
+    for side, outcomes in sorted(results.items()):
+        same = sum(1 for ok, _ in outcomes if ok)
+        lines.append(f"| {side} | {len(outcomes)} | {same} |")
+        for ok, name in outcomes:
+            if not ok:
+                lines.append(f"| differs: `{short_name(name)}` | | |")
+    lines.append("")
+    return {side: (sum(1 for ok, _ in o if ok), len(o)) for side, o in results.items()}
 
 
 def memory_section(rows, lines):
     lines += ["## Peak working set of one 8192 x 8192 render", "",
               "Growth of `PeakWorkingSetSize` (`K32GetProcessMemoryInfo`) across one call in a "
               "fresh process: ours through `ListGetPreviewBitmapW`, lunasvg alone through "
-              "`loadFromData` + `renderToBitmap`. Budget: lunasvg's bitmap (4 bytes per pixel) "
-              "plus our DIB (padded BGR rows) plus 10 %.", ""]
+              "`loadFromData` + `renderToBitmap`.", ""]
     memory = {side: (value, w, h, name) for p, name, side, _, value, w, h in rows if p == "memory"}
     if "ours" not in memory:
         lines += ["No sample of our side (export missing or the render failed).", ""]
-        return None, None
+        return None
     value, w, h, name = memory["ours"]
-    budget = (4 * w * h + bgr_stride(w) * h) * (1 + MEMORY_SLACK)
-    lines += [f"File `{short_name(name)}` fitted to {w} x {h}.", "", "| figure | MiB |", "|---|---|",
-              f"| ours, peak growth | {value / 2**20:.1f} |"]
+    lines += [f"File `{short_name(name)}` fitted to {w} x {h}: lunasvg's bitmap is "
+              f"{4 * w * h / 2**20:.1f} MiB, the DIB {bgr_stride(w) * h / 2**20:.1f} MiB.", "",
+              "| figure | MiB |", "|---|---|", f"| ours, peak growth | {value / 2**20:.1f} |"]
     if "lunasvg" in memory:
         lines.append(f"| lunasvg alone, peak growth | {memory['lunasvg'][0] / 2**20:.1f} |")
-    lines += [f"| budget | {budget / 2**20:.1f} |", ""]
-    return value, budget
+    lines += [f"| before the one pass | {PREVIOUS_PEAK_MIB:.1f} |", ""]
+    return value
 
 
-def chart(runs, rows, png):
+def chart(runs, boxes, png):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
     fig, axes = plt.subplots(1, 3, figsize=(15, 4.5))
-    sizes = sorted({(w, h) for (_, w, h) in runs}, reverse=True)
-    names = ["Memcpy", "CompositeScalar", "CompositeSse2", "CompositeDispatched"]
-    for i, (w, h) in enumerate(sizes):
-        base = median(runs[("Memcpy", w, h)])
-        meds = [median(runs[(n, w, h)]) / base for n in names]
-        p90s = [percentile(runs[(n, w, h)], 0.9) / base for n in names]
-        xs = [j + i * 0.27 for j in range(len(names))]
-        axes[0].bar(xs, meds, 0.25, label=f"{w}x{h}")
+    names = [n for n in FORMS if any(k[0] == n for k in runs)]
+    keys = sorted({k[1:] for k in runs}, key=lambda k: (-k[2], -k[0]))
+    width = 0.8 / max(1, len(keys))
+    for i, (w, h, source) in enumerate(keys):
+        base = median(runs[("Memcpy", w, h, source)])
+        meds = [median(runs[(n, w, h, source)]) / base for n in names]
+        p90s = [percentile(runs[(n, w, h, source)], 0.9) / base for n in names]
+        xs = [j + i * width for j in range(len(names))]
+        axes[0].bar(xs, meds, width * 0.9, label=f"{SOURCES[source]} {w}x{h}")
         axes[0].errorbar(xs, meds, yerr=[[0] * len(names), [p - m for p, m in zip(p90s, meds)]],
-                         fmt="none", ecolor="black", capsize=3)
+                         fmt="none", ecolor="black", capsize=2)
     axes[0].axhline(COMPOSITE_GOAL, color="red", linestyle="--", label="goal")
-    axes[0].set_xticks([j + 0.27 for j in range(len(names))], ["memcpy", "scalar", "SSE2", "plug-in"])
+    axes[0].set_xticks([j + 0.4 for j in range(len(names))],
+                       [n.replace("Composite", "").replace("Checkerboard", "\nchecker") or n for n in names],
+                       fontsize=7)
     axes[0].set_yscale("log")
     axes[0].set_ylabel("time / memcpy (median, p90 whisker)")
-    axes[0].set_title("Compositing")
-    axes[0].legend()
-
+    axes[0].set_title("The pass")
+    axes[0].legend(fontsize=7)
     for axis, phase, title in ((axes[1], "thumbnail", "Thumbnails 256x256"),
-                               (axes[2], "zoom", "Zoom steps, 1920x1080 viewer")):
-        _, _, ratios = per_file_ratios(rows, phase)
-        values = sorted(r for r, *_ in ratios)
-        if values:
+                               (axes[2], "view", "View 1920x1920")):
+        figures = boxes.get(phase)
+        if figures:
+            values = sorted(figures["values"])
             axis.plot(range(len(values)), values, marker=".", linestyle="none")
             axis.axhline(median(values), color="gray", label=f"median {median(values):.3f}")
-        axis.axhline(OVERHEAD_GOAL, color="red", linestyle="--", label="goal")
+        axis.axhline(BOX_GOALS[phase], color="red", linestyle="--", label="goal")
         axis.set_yscale("log")
         axis.set_xlabel("files, sorted by ratio")
-        axis.set_ylabel("ours / lunasvg parse+render")
+        axis.set_ylabel("ours / (lunasvg + platform floor)")
         axis.set_title(title)
         axis.legend()
     fig.tight_layout()
@@ -202,79 +261,56 @@ def main(composite_json, samples_tsv, markdown, png):
              f"{context.get('date', '')}. Ratios compare figures measured in the same process.", ""]
     body = []
     composite = composite_section(runs, cpu, body)
-    pixel_ms = median(runs[("CompositeDispatched", 8192, 8192)]) / (8192 * 8192) if runs else 0
-    thumb, thumb_extra = overhead_section(
-        "Thumbnails (64-bit DLL under wine64)", rows, "thumbnail", body,
-        ["Every `.svg` of the corpus that lunasvg renders: `ListGetPreviewBitmapW` at 256 x 256 "
-         "(file read, parse, render, DIB section, compositing) against lunasvg's parse + render "
-         "of the same bytes at the same fitted size. Per file the median of the repetitions; "
-         "the table gives the median and p90 over the files."])
-    zoom, zoom_extra = overhead_section(
-        "Zoom steps (64-bit DLL under wine64)", rows, "zoom", body,
-        ["The twenty files slowest as thumbnails, each opened with `ListLoadW` in a 1920 x 1080 "
-         "client area, then wheel notches in and out; each step is timed from `WM_MOUSEWHEEL` "
-         "until the paint is done and the queue is empty, against lunasvg's parse + render at "
-         "the size that step fits. Per file the median over its steps."])
-    peak, budget = memory_section(rows, body)
+    boxes = {"thumbnail": box_section(rows, "thumbnail", "Thumbnails 256 x 256 (64-bit DLL under wine64)", body),
+             "view": box_section(rows, "view", "A view's box, 1920 x 1920 (64-bit DLL under wine64)", body)}
+    identical = identity_section(rows, body)
+    zoom_section(rows, body)
+    peak = memory_section(rows, body)
 
     goals = ["## Goals", "", "| goal | measured | verdict |", "|---|---|---|"]
     notes = []
-    big = composite.get(("CompositeDispatched", 8192, 8192))
-    if big is not None:
-        goals.append(f"| compositing 8192x8192 <= {COMPOSITE_GOAL}x memcpy | {big:.2f}x | {verdict(big <= COMPOSITE_GOAL)} |")
-        if big > COMPOSITE_GOAL:
-            scalar = composite.get(("CompositeScalar", 8192, 8192), float("nan"))
-            sse2 = composite.get(("CompositeSse2", 8192, 8192), float("nan"))
-            cached_ns = median(runs[("CompositeDispatched", 256, 256)]) / (256 * 256) * 1e6
-            compute_ms = cached_ns * 8192 * 8192 / 1e6
-            copy_ms = median(runs[("Memcpy", 8192, 8192)])
-            notes.append(
-                f"- Compositing: the form the plug-in runs (SSSE3 where the processor has it, "
-                f"with streaming stores for large images) is {scalar / big:.1f}x faster than the "
-                f"scalar one and {sse2 / big:.2f}x faster than SSE2, but {big:.2f}x a memcpy. It "
-                "reads 4 bytes and writes 3 for every 3 that memcpy reads and writes, so even at "
-                "full memory speed it would take 7/6 of the copy's time; and its instructions "
-                f"alone, measured on a 256x256 image that stays in the cache ({cached_ns:.2f} ns "
-                f"per pixel), come to {compute_ms:.0f} ms for 8192x8192 against {copy_ms:.0f} ms "
-                "for the copy, and overlap with the memory traffic only in part. Two 16-bit "
-                "multiplies and an exact divide per channel pair are the floor of the exact formula.")
-    platform_ms = [v for p, _, _, _, v, _, _ in rows if p == "platform"]
-    zoom_pixels = [w * h for p, _, side, _, _, w, h in rows if p == "zoom" and side == "ours"]
-    load = context.get("load_avg", [0])[0]
-    for label, value, extra in (("thumbnail", thumb, thumb_extra), ("zoom step", zoom, zoom_extra)):
-        if value is None:
-            goals.append(f"| {label} <= {OVERHEAD_GOAL}x lunasvg | no samples | not measured |")
+    for label, phase in (("thumbnail 256x256", "thumbnail"), ("view 1920x1920", "view")):
+        f = boxes[phase]
+        goal = BOX_GOALS[phase]
+        if f is None:
+            goals.append(f"| {label} <= {goal}x (lunasvg + floor) | no samples | not measured |")
             continue
-        goals.append(f"| {label} <= {OVERHEAD_GOAL}x lunasvg (median over files) | {value:.3f}x | {verdict(value <= OVERHEAD_GOAL)} |")
-        if value <= OVERHEAD_GOAL:
+        goals.append(f"| {label}: ours <= {goal}x (lunasvg + platform floor), median over files "
+                     f"| {f['ratio']:.3f}x (p90 {f['p90']:.3f}x) | {verdict(f['ratio'] <= goal)} |")
+        if f["ratio"] > goal:
+            rest = f["ours"] - f["lunasvg"] - f["floor"]
+            note = (f"- {label}: the median file takes {f['ours']:.3f} ms against "
+                    f"{f['lunasvg']:.3f} ms for lunasvg and {f['floor']:.3f} ms for the platform "
+                    f"floor (medians over files), leaving {rest:.3f} ms for everything else "
+                    "(the pre-scan of the text, the pass, writing the DIB).")
+            if f["written"] is not None:
+                note += (f" Writing each byte of the fresh DIB once, which any render must do, "
+                         f"raises the floor to {f['written']:.3f} ms (its pages are faulted in "
+                         f"one by one under Wine); against that floor ours is "
+                         f"{f['with_written']:.3f}x.")
+            notes.append(note)
+    for source in (1, 0):
+        r = composite.get(("CompositeDispatched", 8192, 8192, source))
+        if r is None:
             continue
-        note = f"- {label.capitalize()}: the median file costs {extra:.3f} ms more than lunasvg alone. "
-        if label == "thumbnail" and platform_ms:
-            note += (f"The Windows calls of one thumbnail alone (open, size, read and close the file; "
-                     f"screen DC, DIB section, release), timed in the same run without lunasvg, take "
-                     f"{median(platform_ms):.3f} ms (median, p90 {percentile(platform_ms, 0.9):.3f} ms), "
-                     f"against {median([t for *_, t in per_file_ratios(rows, 'thumbnail')[2]]):.3f} ms "
-                     "for lunasvg's parse and render of the median file: under Wine each of these "
-                     "calls is a round trip to the wineserver process (load average "
-                     f"{load:.1f} on {context.get('num_cpus', '?')} CPUs during the run), where "
-                     "Windows serves most of them inside the calling process. Compositing 256x256 pixels costs "
-                     f"{pixel_ms * 256 * 256:.3f} ms at the measured rate. The corpus is "
-                     "mostly small test drawings that lunasvg renders in well under a millisecond, "
-                     "so a fixed cost per file that is independent of our code dominates the ratio.")
-        elif label == "zoom step" and zoom_pixels:
-            note += (f"Compositing the median step ({median(zoom_pixels) / 1e6:.1f} Mpixels) costs about "
-                     f"{pixel_ms * median(zoom_pixels):.1f} ms at the measured rate; the rest is the "
-                     "paint of the new raster into the 1920x1080 window (copied through Wine's X11 "
-                     "driver to the X server), lunasvg's conversion to straight RGBA, and the file "
-                     "and DIB-section calls through the wineserver.")
-        notes.append(note)
+        goals.append(f"| the pass at 8192x8192 ({SOURCES[source]}) <= {COMPOSITE_GOAL}x memcpy "
+                     f"| {r[0]:.2f}x (CPU {r[1]:.2f}x) | {verdict(r[0] <= COMPOSITE_GOAL)} |")
+        if r[0] > COMPOSITE_GOAL:
+            cached = composite.get(("CompositeDispatched", 1920, 1080, source), (float("nan"),) * 2)
+            notes.append(f"- The pass ({SOURCES[source]} pixels): {r[0]:.2f}x a memcpy at 8192x8192 "
+                         f"and {cached[0]:.2f}x at 1920x1080. It reads 4 bytes for every 3 that "
+                         "memcpy reads, so at full memory speed it would take 7/6 of the copy's time; "
+                         "where pixels are neither opaque nor transparent it also un-premultiplies "
+                         "(a table load and two 16-bit multiplies per channel pair) before the exact "
+                         "divide by 255.")
     if peak is not None:
-        goals.append(f"| peak of an 8192x8192 render <= lunasvg bitmap + DIB + 10 % | {peak / 2**20:.1f} MiB of {budget / 2**20:.1f} MiB | {verdict(peak <= budget)} |")
-        if peak > budget:
-            notes.append("- Memory: the peak exceeds the budget; see the table above for lunasvg's "
-                         "own peak in the same situation.")
+        goals.append(f"| peak of an 8192x8192 render below {PREVIOUS_PEAK_MIB} MiB "
+                     f"| {peak / 2**20:.1f} MiB | {verdict(peak / 2**20 < PREVIOUS_PEAK_MIB)} |")
     else:
         goals.append("| peak of an 8192x8192 render | no sample | not measured |")
+    for side, (same, total) in sorted(identical.items()):
+        goals.append(f"| every file identical to lunasvg + exact formula ({side}) | {same} of {total} "
+                     f"| {verdict(same == total)} |")
     goals.append("")
     if notes:
         goals += ["Where a goal is not met:", ""] + notes + [""]
@@ -282,7 +318,7 @@ def main(composite_json, samples_tsv, markdown, png):
 
     with open(markdown, "w") as f:
         f.write("\n".join(lines + goals + body))
-    chart(runs, rows, png)
+    chart(runs, boxes, png)
 
 
 if __name__ == "__main__":

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds and runs both benchmarks and regenerates docs/performance.md and
 # docs/performance.png from their samples:
-#   - composite_bench (native): compositing, scalar, SSE2 and the form the
-#     plug-in runs (SSSE3 where the processor has it), against memcpy;
+#   - composite_bench (native): the pass from premultiplied pixels to BGR
+#     rows, each form, against memcpy, on random pixels and on a drawing;
 #   - plugin_bench (win64 under wine64): the built dorpane.wlx64 through its
-#     exports against lunasvg alone, over ../shared/corpus, and the peak
-#     working set of one 8192 x 8192 render.
-# Environment: CORPUS (default ../shared/corpus), REPETITIONS (default 15
-# for compositing, 3 per file for the plug-in).
+#     exports against lunasvg alone and the platform floor at 256 x 256 and
+#     1920 x 1920 over the corpus, with a pixel comparison of every file, zoom
+#     steps in a viewer, and the peak working set of one 8192 x 8192 render.
+# Environment: CORPUS (default ../shared/corpus from the project root),
+# DRAWING (the pass's drawing), MEMORY_FILE, REPETITIONS (default 15 for the
+# pass), PLUGIN_REPETITIONS (default 3 per file for the plug-in).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 corpus=${CORPUS:-../shared/corpus}
+drawing=${DRAWING:-$corpus/realworld/oxygen-icons/applications-multimedia.svg}
 memory_file=${MEMORY_FILE:-$corpus/resvg/tests/shapes/rect/ry-attribute-clamping.svg}
+[ -d "$corpus" ] || { echo "no corpus at $corpus (set CORPUS)" >&2; exit 1; }
 out=build/bench
 mkdir -p "$out" docs
 
@@ -20,8 +24,8 @@ cmake --build --preset native --target composite_bench
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target plugin_bench dorpane
 
-echo "compositing..."
-build/native/tools/bench/composite_bench --benchmark_repetitions="${REPETITIONS:-15}" \
+echo "the pass..."
+build/native/tools/bench/composite_bench "$drawing" --benchmark_repetitions="${REPETITIONS:-15}" \
   --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
   --benchmark_out="$out/composite.json" --benchmark_out_format=json
 
@@ -38,7 +42,7 @@ for side in ours lunasvg; do
   /usr/lib/wine/wine64 "$bench" memory "$dll" "$(windows_path "$memory_file")" \
     "$(windows_path "$samples")" "$side" || echo "memory ($side): no sample"
 done
-echo "thumbnails and zoom over $corpus..."
+echo "thumbnails, views and zoom over $corpus..."
 /usr/lib/wine/wine64 "$bench" times "$dll" "$(windows_path "$corpus")" \
   "$(windows_path "$samples")" "${PLUGIN_REPETITIONS:-3}"
 
