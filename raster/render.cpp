@@ -3,6 +3,7 @@
 #include <lunasvg.h>
 
 #include "raster/composite.h"
+#include "raster/document_budget.h"
 #include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
@@ -30,6 +31,7 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
 }
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster) {
+  const DocumentBudget budget;
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
   if (!document) return nullptr;
   const float documentWidth = document->width();
@@ -41,7 +43,7 @@ HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedR
   raster.height = fitted.height;
   if (fitted.width < 1 || fitted.height < 1) return nullptr;
 
-  lunasvg::Bitmap straight = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap straight = RenderGuardedBitmap(*document, fitted.width, fitted.height);
   document.reset();
   if (straight.isNull()) return nullptr;
   straight.convertToRGBA();
@@ -63,8 +65,8 @@ void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight
   try {
     raster.bitmap = Render(path, boxWidth, boxHeight, raster);
   } catch (...) {
-    // Only allocation throws (the library's, or a layer it cannot allocate
-    // when memory is short, as in a 32-bit host), and always before the
-    // section exists: there is nothing to release here.
+    // Only allocation throws (the budget's refusals are caught where the
+    // library is called), and always before the section exists: there is
+    // nothing to release here.
   }
 }

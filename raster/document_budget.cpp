@@ -1,0 +1,17 @@
+#include "raster/document_budget.h"
+
+DocumentBudget::DocumentBudget() {
+  plutovg_budget_init(&counts, kDocumentWorkUnits, kDocumentMemoryBytes, kDocumentSeconds);
+  previous = plutovg_budget_swap(&counts);
+}
+
+DocumentBudget::~DocumentBudget() { plutovg_budget_swap(previous); }
+
+bool ChargeDocumentWork(uint64_t units) { return plutovg_budget_charge(units); }
+
+void AllowRasterMemory(int32_t width, int32_t height) {
+  plutovg_budget_t* budget = plutovg_budget_current();
+  if (budget && width > 0 && height > 0) {
+    budget->memory += static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+  }
+}
