@@ -9,9 +9,11 @@ DocumentBudget::~DocumentBudget() { plutovg_budget_swap(previous); }
 
 bool ChargeDocumentWork(uint64_t units) { return plutovg_budget_charge(units); }
 
-void AllowRasterMemory(int32_t width, int32_t height) {
+void AllowRaster(int32_t width, int32_t height) {
   plutovg_budget_t* budget = plutovg_budget_current();
   if (budget && width > 0 && height > 0) {
-    budget->memory += static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    budget->memory += pixels * 4;
+    budget->work += pixels / 4;
   }
 }

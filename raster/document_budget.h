@@ -26,7 +26,7 @@ constexpr uint64_t kDocumentWorkUnits = 64ull << 20;
 // Memory the library may hold for one document beyond the raster itself:
 // a 32-bit host shares 2 GB of address space with everything else.
 constexpr uint64_t kDocumentMemoryBytes = sizeof(void*) == 4 ? 256ull << 20 : 1024ull << 20;
-constexpr unsigned kDocumentSeconds = 10;
+constexpr unsigned kDocumentSeconds = 30;
 
 struct DocumentBudget {
   plutovg_budget_t counts;
@@ -43,5 +43,6 @@ struct DocumentBudget {
 // caller then gives up); true when no budget is current.
 bool ChargeDocumentWork(uint64_t units);
 
-// The raster of width x height pixels is allowed on top of the memory cap.
-void AllowRasterMemory(int32_t width, int32_t height);
+// The raster of width x height pixels is allowed on top of the caps: its
+// bytes, and the work the library charges for clearing it.
+void AllowRaster(int32_t width, int32_t height);

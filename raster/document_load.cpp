@@ -26,7 +26,7 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
 
 lunasvg::Bitmap RenderGuardedBitmap(const lunasvg::Document& document, int32_t width,
                                     int32_t height) {
-  AllowRasterMemory(width, height);
+  AllowRaster(width, height);
   try {
     return document.renderToBitmap(width, height);
   } catch (const std::exception&) {

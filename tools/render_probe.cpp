@@ -10,6 +10,8 @@
 //                                       read, with no budget current;
 //                                       --size: render into N x N
 //   render_probe --write-hostile DIR    write the hostile test files to DIR
+//   render_probe --write-families DIR   write every member of the scaling
+//                                       families to DIR (name-<scale>x.svg)
 #include <pthread.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "raster/document_load.h"
 #include "raster/fit.h"
 #include "tests/common/hostile_files.h"
+#include "tests/common/scaling_families.h"
 
 namespace {
 
@@ -96,6 +99,17 @@ int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--write-hostile") == 0) {
     for (const HostileFile& hostile : HostileFiles()) {
       std::ofstream(std::string(argv[2]) + "/" + hostile.name, std::ios::binary) << hostile.bytes;
+    }
+    return 0;
+  }
+  if (argc == 3 && strcmp(argv[1], "--write-families") == 0) {
+    for (const ScalingFamily& family : ScalingFamilies()) {
+      for (const int scale : kScales) {
+        std::ofstream(std::string(argv[2]) + "/" + family.name + "-" + std::to_string(scale) +
+                          "x" + family.extension,
+                      std::ios::binary)
+            << family.make(scale);
+      }
     }
     return 0;
   }

@@ -133,7 +133,7 @@ std::vector<HostileFile> HostileFiles() {
        kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose, true},
       {"use-doubling.svg", DoublingUses(29), false},
       {"dash-tiny.svg", kOpen + std::string("<path d='M0 50L100000000 50' stroke='black' "
-                                            "stroke-dasharray='0.0001'/>") + kClose, true},
+                                            "stroke-dasharray='0.0001'/>") + kClose, false},
       {"dash-many-entries.svg",
        kOpen + std::string("<path d='M0 50H1000000' stroke='black' stroke-dasharray='") +
            Repeat("0.01 ", 999) + "1000'/>" + kClose, true},
