@@ -1,6 +1,9 @@
 #include "scaling_families.h"
 
+#include <zlib.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "encoded_text.h"
@@ -86,6 +89,60 @@ std::string MaskFanout(int scale) {
   return kOpen + body + "</defs><rect width='100' height='100' mask='url(#m0)'/>" + kClose;
 }
 
+void AppendBigEndian32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void AppendPngChunk(std::string& png, const char* type, const std::string& data) {
+  AppendBigEndian32(png, static_cast<uint32_t>(data.size()));
+  const std::string typed = type + data;
+  png += typed;
+  AppendBigEndian32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                     static_cast<uInt>(typed.size()))));
+}
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
+    const size_t left = bytes.size() - i;
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+// A transparent PNG of 2000 x (2000 x scale) pixels: a megabyte-sized file
+// that decodes to 16 MB per scale step.
+std::string ImageBomb(int scale) {
+  const uint32_t width = 2000;
+  const uint32_t height = 2000u * static_cast<uint32_t>(scale);
+  std::string header;
+  AppendBigEndian32(header, width);
+  AppendBigEndian32(header, height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+  std::string rows;
+  rows.reserve((width * 4 + 1) * height);
+  for (uint32_t y = 0; y < height; ++y) rows += std::string(width * 4 + 1, '\0');
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(packedSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
+            reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedSize);
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  AppendPngChunk(png, "IHDR", header);
+  AppendPngChunk(png, "IDAT", packed);
+  AppendPngChunk(png, "IEND", "");
+  return kOpen + "<image width='100' height='100' href='data:image/png;base64," + Base64(png) +
+         "'/>" + kMark + kClose;
+}
+
 // A scatter plot: 10,000 circles per scale step, 160,000 at 16x.
 std::string Plot(int scale) {
   std::string body = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>";
@@ -129,6 +186,7 @@ const std::vector<ScalingFamily>& ScalingFamilies() {
       {"tiny-dashes", ".svg", TinyDashes, 8, 8},
       {"sibling-selectors", ".svg", SiblingSelectors, 8, 8},
       {"mask-fanout", ".svg", MaskFanout, 4, 4},
+      {"image-bomb", ".svg", ImageBomb, 0, 0},
       {"plot", ".svg", Plot, 0, 0},
       {"map", ".svg", Map, 0, 0},
   };
