@@ -142,7 +142,7 @@ std::vector<HostileFile> HostileFiles() {
   const std::string smallDrawing = Nested("<g>", "</g>", 1);
   return {
       {"deep-g.svg", Nested("<g>", "</g>", 100000), false},
-      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), false},
+      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), true},
       {"deep-svg.svg", Nested("<svg>", "</svg>", 30), false},
       {"deep-symbol-use.svg",
        kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose, true},

@@ -118,11 +118,11 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-// A transparent PNG of 2000 x (2000 x scale) pixels: a megabyte-sized file
-// that decodes to 16 MB per scale step.
+// A transparent PNG of 2000 x (2500 x scale) pixels: 25 KB per scale step
+// that decode to 20 MB.
 std::string ImageBomb(int scale) {
   const uint32_t width = 2000;
-  const uint32_t height = 2000u * static_cast<uint32_t>(scale);
+  const uint32_t height = 2500u * static_cast<uint32_t>(scale);
   std::string header;
   AppendBigEndian32(header, width);
   AppendBigEndian32(header, height);
@@ -186,7 +186,7 @@ const std::vector<ScalingFamily>& ScalingFamilies() {
       {"tiny-dashes", ".svg", TinyDashes, 8, 8},
       {"sibling-selectors", ".svg", SiblingSelectors, 8, 8},
       {"mask-fanout", ".svg", MaskFanout, 4, 4},
-      {"image-bomb", ".svg", ImageBomb, 0, 0},
+      {"image-bomb", ".svg", ImageBomb, 16, 16},
       {"plot", ".svg", Plot, 0, 0},
       {"map", ".svg", Map, 0, 0},
   };
