@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   HMODULE plugin = LoadLibraryW(Widen(argv[1]).c_str());
   if (!plugin) return 1;
   const auto preview =
-      reinterpret_cast<PreviewBitmapFunction>(GetProcAddress(plugin, "ListGetPreviewBitmapW"));
+      reinterpret_cast<PreviewBitmapFunction>(reinterpret_cast<void*>(GetProcAddress(plugin, "ListGetPreviewBitmapW")));
   if (!preview) return 1;
 
   const size_t before = PeakWorkingSet();
