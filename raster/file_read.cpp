@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "raster/decode.h"
 #include "raster/long_path.h"
 
 namespace {
@@ -31,8 +32,10 @@ FileBytes ReadWholeFile(const wchar_t* path) {
   const FileHandle file{OpenForReading(path)};
   if (file.handle == INVALID_HANDLE_VALUE) return bytes;
 
-  const DWORD size = GetFileSize(file.handle, nullptr);
-  if (size == 0 || size == INVALID_FILE_SIZE) return bytes;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file.handle, &high);
+  // Nothing larger decodes within the bound, so it is not even read.
+  if (size == 0 || size == INVALID_FILE_SIZE || high != 0 || size > kMaxDecodedBytes) return bytes;
   bytes.data.reset(new (std::nothrow) char[size]);
   if (!bytes.data) return bytes;
 

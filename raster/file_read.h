@@ -10,6 +10,7 @@ struct FileBytes {
   size_t length = 0;             // bytes actually read
 };
 
-// An unopenable, empty or unreadable file, or a failed allocation, gives a
-// FileBytes without data. Never throws.
+// An unopenable, empty or unreadable file, one larger than the decoded-size
+// bound (decode.h), or a failed allocation, gives a FileBytes without data.
+// Never throws.
 FileBytes ReadWholeFile(const wchar_t* path);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "raster/document_budget.h"
 #include "raster/document_load.h"
 #include "raster/file_read.h"
 #include "raster/fit.h"
@@ -37,10 +38,7 @@ std::unique_ptr<lunasvg::Document> ParseFile(const wchar_t* path) {
 bool DrawDocument(const lunasvg::Document& document, uint8_t* pixels, int32_t width,
                   int32_t height) {
   lunasvg::Bitmap bitmap(pixels, width, height, 4 * width);
-  if (bitmap.isNull()) return false;
-  document.render(
-      bitmap, lunasvg::Matrix(width / document.width(), 0, 0, height / document.height(), 0, 0));
-  return true;
+  return !bitmap.isNull() && DrawGuarded(document, bitmap);
 }
 
 // Fresh pages from VirtualAlloc are zero already; reused ones are cleared.
@@ -120,6 +118,7 @@ constexpr size_t kInPlaceAboveBytes = size_t(64) << 20;
 
 HBITMAP Render(const wchar_t* path, int32_t boxWidth, int32_t boxHeight, FittedRaster& raster,
                const Backdrop& backdrop, RenderBuffer* buffer) {
+  const DocumentBudget budget;
   std::unique_ptr<lunasvg::Document> document = ParseFile(path);
   if (!document) return nullptr;
   const float documentWidth = document->width();
@@ -156,8 +155,8 @@ void RenderFittedBitmap(const wchar_t* path, int32_t boxWidth, int32_t boxHeight
   try {
     raster.bitmap = Render(path, boxWidth, boxHeight, raster, backdrop, buffer);
   } catch (...) {
-    // Only allocation throws (the library's, or a layer it cannot allocate
-    // when memory is short, as in a 32-bit host), and always before the
-    // section exists: there is nothing to release here.
+    // Only allocation throws (the budget's refusals are caught where the
+    // library is called), and always before the section exists: there is
+    // nothing to release here.
   }
 }

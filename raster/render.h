@@ -4,9 +4,10 @@
 // Every call starts from the file on disk: it reads, parses, renders and
 // releases within the call and keeps no state, so it may run on any thread.
 // Files come from anywhere, so the bytes are decoded first (gzip .svgz,
-// byte-order marks, UTF-16; decode.h), drawings built to exhaust the library
-// are refused (structure_guard.h), only data: images are drawn, and every
-// call ends in bounded time on a 1 MB stack with a bitmap or none. Paths
+// byte-order marks, UTF-16; decode.h), each load and render runs inside the
+// document's work and memory budget (document_budget.h), only data: images
+// are drawn, and every call ends in bounded time on a 1 MB stack with a
+// bitmap or none. Paths
 // longer than MAX_PATH are opened in their \\?\ form.
 // The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
 // padded to 4 bytes, composited onto the backdrop (white unless the caller

@@ -1,32 +1,40 @@
-// Developer program: renders files natively at 256 x 256 on a thread with a
+// Developer program: renders files natively into a box (256 x 256 unless
+// --size says otherwise) on a thread with a
 // 1 MB stack, as the host's thread has, and prints for each file whether a
-// bitmap came out, how long it took, and a hash of its pixels, so that runs
-// with and without the structure guard can be compared file by file.
+// bitmap came out, how long it took, the work units its budget was charged
+// and a hash of its pixels, so that runs with and without the budget can be
+// compared file by file.
 //
-//   render_probe [--raw] FILE...        --raw: hand the bytes to lunasvg as read
-//   render_probe --measure FILE...      print the structure measures of each file
+//   render_probe [--raw] [--size N] FILE...
+//                                       --raw: hand the bytes to lunasvg as
+//                                       read, with no budget current;
+//                                       --size: render into N x N
 //   render_probe --write-hostile DIR    write the hostile test files to DIR
+//   render_probe --write-families DIR   write every member of the scaling
+//                                       families to DIR (name-<scale>x.svg)
 #include <pthread.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 
-#include "raster/decode.h"
+#include "raster/document_budget.h"
 #include "raster/document_load.h"
 #include "raster/fit.h"
-#include "raster/structure_guard.h"
 #include "tests/common/hostile_files.h"
+#include "tests/common/scaling_families.h"
 
 namespace {
 
 struct Job {
   std::string bytes;
   bool raw;
+  int32_t box;
   std::string result;
 };
 
@@ -36,40 +44,42 @@ uint64_t Fnv1a(const uint8_t* data, size_t length) {
   return hash;
 }
 
-void* RenderJob(void* argument) {
-  Job& job = *static_cast<Job*>(argument);
+std::string Outcome(const Job& job) {
   std::unique_ptr<lunasvg::Document> document =
       job.raw ? lunasvg::Document::loadFromData(job.bytes.data(), job.bytes.size())
               : LoadGuardedDocument(job.bytes.data(), job.bytes.size());
-  if (!document) {
-    job.result = "no-document";
-    return nullptr;
-  }
-  if (!(document->width() > 0) || !(document->height() > 0)) {
-    job.result = "no-size";
-    return nullptr;
-  }
-  const FittedSize fitted = FitIntoBox(document->width(), document->height(), 256, 256);
-  if (fitted.width < 1 || fitted.height < 1) {
-    job.result = "too-thin";
-    return nullptr;
-  }
-  lunasvg::Bitmap bitmap = document->renderToBitmap(fitted.width, fitted.height);
-  if (bitmap.isNull()) {
-    job.result = "no-bitmap";
-    return nullptr;
-  }
+  if (!document) return "no-document";
+  if (!(document->width() > 0) || !(document->height() > 0)) return "no-size";
+  const FittedSize fitted = FitIntoBox(document->width(), document->height(), job.box, job.box);
+  if (fitted.width < 1 || fitted.height < 1) return "too-thin";
+  lunasvg::Bitmap bitmap = job.raw ? document->renderToBitmap(fitted.width, fitted.height)
+                                   : RenderGuardedBitmap(*document, fitted.width, fitted.height);
+  if (bitmap.isNull()) return "no-bitmap";
   char text[64];
   snprintf(text, sizeof text, "%dx%d %016llx", fitted.width, fitted.height,
            static_cast<unsigned long long>(
                Fnv1a(bitmap.data(), static_cast<size_t>(bitmap.stride()) * bitmap.height())));
-  job.result = text;
+  return text;
+}
+
+void* RenderJob(void* argument) {
+  Job& job = *static_cast<Job*>(argument);
+  if (job.raw) {
+    job.result = Outcome(job);
+    return nullptr;
+  }
+  const DocumentBudget budget;
+  job.result = Outcome(job);
+  char units[64];
+  snprintf(units, sizeof units, "\t%llu units",
+           static_cast<unsigned long long>(kDocumentWorkUnits - budget.counts.work));
+  job.result += units;
   return nullptr;
 }
 
-void Probe(const char* path, bool raw) {
+void Probe(const char* path, bool raw, int32_t box) {
   std::ifstream file(path, std::ios::binary);
-  Job job{std::string(std::istreambuf_iterator<char>(file), {}), raw, ""};
+  Job job{std::string(std::istreambuf_iterator<char>(file), {}), raw, box, ""};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 1 << 20);
@@ -83,20 +93,6 @@ void Probe(const char* path, bool raw) {
   fflush(stdout);
 }
 
-void Measure(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-  std::string text;
-  if (!DecodeSvgText(bytes.data(), bytes.size(), text)) {
-    printf("%s\tnot decoded\n", path);
-    return;
-  }
-  const StructureMeasure measure = MeasureStructure(text);
-  printf("%s\t%u\t%u\t%llu\t%llu\n", path, measure.depth, measure.viewportDepth,
-         static_cast<unsigned long long>(measure.expandedElements),
-         static_cast<unsigned long long>(measure.styleMatches));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,11 +102,25 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc > 1 && strcmp(argv[1], "--measure") == 0) {
-    for (int i = 2; i < argc; ++i) Measure(argv[i]);
+  if (argc == 3 && strcmp(argv[1], "--write-families") == 0) {
+    for (const ScalingFamily& family : ScalingFamilies()) {
+      for (const int scale : kScales) {
+        std::ofstream(std::string(argv[2]) + "/" + family.name + "-" + std::to_string(scale) +
+                          "x" + family.extension,
+                      std::ios::binary)
+            << family.make(scale);
+      }
+    }
     return 0;
   }
-  const bool raw = argc > 1 && strcmp(argv[1], "--raw") == 0;
-  for (int i = raw ? 2 : 1; i < argc; ++i) Probe(argv[i], raw);
+  int first = 1;
+  const bool raw = argc > first && strcmp(argv[first], "--raw") == 0;
+  if (raw) ++first;
+  int32_t box = 256;
+  if (argc > first + 1 && strcmp(argv[first], "--size") == 0) {
+    box = static_cast<int32_t>(atoi(argv[first + 1]));
+    first += 2;
+  }
+  for (int i = first; i < argc; ++i) Probe(argv[i], raw, box);
   return 0;
 }

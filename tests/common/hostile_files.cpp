@@ -33,6 +33,21 @@ std::string DoublingUses(int levels) {
   return kOpen + body + kClose;
 }
 
+// Each link nests groups around a <use> of the link before; the first holds
+// a rectangle and the drawing uses the last. The clones nest about
+// groups x (links + 2) deep.
+std::string UseNesting(int groups, int links) {
+  std::string body = "<defs><g id='c0'>" + Repeat("<g>", groups) + "<rect width='10' height='10'/>" +
+                     Repeat("</g>", groups) + "</g>";
+  for (int i = 1; i <= links; ++i) {
+    body += "<g id='c" + std::to_string(i) + "'>" + Repeat("<g>", groups) + "<use href='#c" +
+            std::to_string(i - 1) + "'/>" + Repeat("</g>", groups) + "</g>";
+  }
+  body += "</defs>" + Repeat("<g>", groups) + "<use href='#c" + std::to_string(links) + "'/>" +
+          Repeat("</g>", groups);
+  return kOpen + body + kClose;
+}
+
 // A chain of referenced elements, each pointing at the next one.
 std::string ReferenceChain(const std::string& element, const std::string& property, int length) {
   std::string body = "<defs>";
@@ -127,13 +142,15 @@ std::vector<HostileFile> HostileFiles() {
   const std::string smallDrawing = Nested("<g>", "</g>", 1);
   return {
       {"deep-g.svg", Nested("<g>", "</g>", 100000), false},
-      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), false},
+      {"deep-unknown.svg", Nested("<x>", "</x>", 100000), true},
       {"deep-svg.svg", Nested("<svg>", "</svg>", 30), false},
       {"deep-symbol-use.svg",
        kOpen + std::string("<symbol id='s'><use href='#s'/></symbol><use href='#s'/>") + kClose, true},
       {"use-doubling.svg", DoublingUses(29), false},
+      {"use-nesting-within-depth.svg", UseNesting(120, 1), true},
+      {"use-nesting-too-deep.svg", UseNesting(120, 3), false},
       {"dash-tiny.svg", kOpen + std::string("<path d='M0 50L100000000 50' stroke='black' "
-                                            "stroke-dasharray='0.0001'/>") + kClose, true},
+                                            "stroke-dasharray='0.0001'/>") + kClose, false},
       {"dash-many-entries.svg",
        kOpen + std::string("<path d='M0 50H1000000' stroke='black' stroke-dasharray='") +
            Repeat("0.01 ", 999) + "1000'/>" + kClose, true},

@@ -6,9 +6,9 @@
 // Each file is built in memory; the largest is a few megabytes. The names
 // carry the extension the file would have in a folder (.svg or .svgz).
 // `shown` says whether a bitmap is expected: true for files that are odd
-// but harmless once guarded (absurd sizes, entity references, images that
-// are not drawn, dashes past the budget), false for files that must be
-// refused or cannot parse.
+// but harmless within the document budget (absurd sizes, entity references,
+// images that are not drawn, many dashes), false for files whose work the
+// budget refuses or that cannot parse.
 #pragma once
 
 #include <string>

@@ -1,0 +1,19 @@
+#include "raster/document_budget.h"
+
+DocumentBudget::DocumentBudget() {
+  plutovg_budget_init(&counts, kDocumentWorkUnits, kDocumentMemoryBytes, kDocumentSeconds);
+  previous = plutovg_budget_swap(&counts);
+}
+
+DocumentBudget::~DocumentBudget() { plutovg_budget_swap(previous); }
+
+bool ChargeDocumentWork(uint64_t units) { return plutovg_budget_charge(units); }
+
+void AllowRaster(int32_t width, int32_t height) {
+  plutovg_budget_t* budget = plutovg_budget_current();
+  if (budget && width > 0 && height > 0) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    budget->memory += pixels * 4;
+    budget->work += pixels / 4;
+  }
+}
