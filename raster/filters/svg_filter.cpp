@@ -1,0 +1,382 @@
+// The library's side of filter effects, built into lunasvg itself (it uses
+// the library's own element and canvas types): reads the <filter> an element
+// names and its primitives into the engine's records, runs the engine on the
+// layer the element was drawn into, and puts the result back.
+//
+// Coordinates: the filter region and primitive subregions are resolved in
+// the element's user space (filterUnits, primitiveUnits), mapped to device
+// pixels by the element's transform and cut to the layer. Lengths such as
+// stdDeviation and dx are scaled by the transform's scale in each direction.
+// A drawing gets one work budget per render (resetFilterBudget); a filter
+// that would overspend it throws, which ends the render with no bitmap. A
+// filter that uses a primitive the engine does not have is left out and the
+// element drawn as it is.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "graphics.h"
+#include "raster/filters/filter_graph.h"
+#include "svgelement.h"
+#include "svgrenderstate.h"
+
+namespace lunasvg {
+namespace {
+
+// Pixel operations one render may spend on filters (blur costs its region's
+// pixels times its reach); about 8192 x 8192 pixels times 256.
+constexpr uint64_t kFilterWorkPerRender = uint64_t(1) << 34;
+thread_local FilterBudget filterBudget = {kFilterWorkPerRender};
+
+const std::string* Written(const SVGFilterElement* element, std::string_view name) {
+  for (const auto& [key, value] : element->writtenAttributes) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+std::string WrittenOr(const SVGFilterElement* element, std::string_view name,
+                      const char* fallback) {
+  const std::string* value = Written(element, name);
+  return value ? *value : fallback;
+}
+
+// Numbers separated by white space and/or commas.
+std::vector<float> Numbers(const std::string& text) {
+  std::vector<float> numbers;
+  const char* at = text.c_str();
+  while (*at) {
+    while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+    if (!*at) break;
+    char* end = nullptr;
+    const float value = std::strtof(at, &end);
+    if (end == at) break;
+    numbers.push_back(value);
+    at = end;
+  }
+  return numbers;
+}
+
+float Number(const SVGFilterElement* element, std::string_view name, float fallback) {
+  const std::string* text = Written(element, name);
+  if (!text) return fallback;
+  const std::vector<float> numbers = Numbers(*text);
+  return numbers.empty() ? fallback : numbers[0];
+}
+
+// A length of the filter region or a subregion: a fraction of `whole` in
+// bounding-box units (a number or a percentage) or a user-space length (a
+// percentage of the viewport side).
+float Coordinate(const SVGFilterElement* element, std::string_view name, const char* fallback,
+                 bool boundingBoxUnits, float origin, float whole, float viewport) {
+  std::string text = WrittenOr(element, name, fallback);
+  char* end = nullptr;
+  float value = std::strtof(text.c_str(), &end);
+  const bool percent = end && *end == '%';
+  if (percent) value /= 100.f;
+  if (boundingBoxUnits) return origin + value * whole;
+  return percent ? value * viewport : value;
+}
+
+Rect Region(const SVGFilterElement* element, bool boundingBoxUnits, const Rect& box,
+            const Size& viewport, const char* x, const char* y, const char* w, const char* h) {
+  const float left = Coordinate(element, "x", x, boundingBoxUnits, box.x, box.w, viewport.w);
+  const float top = Coordinate(element, "y", y, boundingBoxUnits, box.y, box.h, viewport.h);
+  const float width = Coordinate(element, "width", w, boundingBoxUnits, 0, box.w, viewport.w);
+  const float height = Coordinate(element, "height", h, boundingBoxUnits, 0, box.h, viewport.h);
+  return Rect(left, top, width, height);
+}
+
+const SVGFilterElement* FilterOf(const SVGElement* element) {
+  std::string_view value(element->getAttribute(PropertyID::Filter));
+  const size_t open = value.find("url(");
+  const size_t close = value.find(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    return nullptr;
+  }
+  std::string_view id = value.substr(open + 4, close - open - 4);
+  while (!id.empty() && (id.front() == ' ' || id.front() == '\'' || id.front() == '"')) {
+    id.remove_prefix(1);
+  }
+  while (!id.empty() && (id.back() == ' ' || id.back() == '\'' || id.back() == '"')) {
+    id.remove_suffix(1);
+  }
+  if (id.empty() || id.front() != '#') return nullptr;
+  id.remove_prefix(1);
+  auto* target = toSVGFilterElement(element->rootElement()->getElementById(id));
+  return target && target->id() == ElementID::Filter ? target : nullptr;
+}
+
+bool ObjectBoundingBoxUnits(const SVGFilterElement* filter, std::string_view name,
+                            bool byDefault) {
+  const std::string* units = Written(filter, name);
+  if (!units) return byDefault;
+  return *units == "objectBoundingBox" || (*units != "userSpaceOnUse" && byDefault);
+}
+
+// The filter region in user space; empty when the filter cannot apply.
+Rect FilterRegion(const SVGFilterElement* filter, const SVGElement* element) {
+  const bool boundingBox = ObjectBoundingBoxUnits(filter, "filterUnits", true);
+  const Rect box = element->fillBoundingBox();
+  if (boundingBox && (box.w <= 0 || box.h <= 0)) return Rect::Empty;
+  return Region(filter, boundingBox, box, element->currentViewportSize(), "-10%", "-10%",
+                "120%", "120%");
+}
+
+PixelRect DevicePixels(const Transform& transform, const Rect& user, int originX, int originY) {
+  const Rect device = transform.mapRect(user);
+  return {int32_t(std::floor(device.x)) - originX, int32_t(std::floor(device.y)) - originY,
+          int32_t(std::ceil(device.x + device.w)) - originX,
+          int32_t(std::ceil(device.y + device.h)) - originY};
+}
+
+struct PrimitiveContext {
+  const SVGElement* element;
+  const Transform& transform;
+  Rect region;         // user space
+  PixelRect pixels;    // the region in the layer's device pixels
+  bool boundingBoxUnits;  // primitiveUnits
+  Rect box;
+};
+
+float ScaledX(const PrimitiveContext& c, float value) {
+  return value * (c.boundingBoxUnits ? c.box.w : 1.f) * c.transform.xScale();
+}
+
+float ScaledY(const PrimitiveContext& c, float value) {
+  return value * (c.boundingBoxUnits ? c.box.h : 1.f) * c.transform.yScale();
+}
+
+std::array<uint8_t, 4> FloodColor(const SVGFilterElement* primitive) {
+  const Color& color = primitive->floodColor;
+  const float opacity = std::clamp(primitive->floodOpacity, 0.f, 1.f);
+  return {color.red(), color.green(), color.blue(),
+          uint8_t(color.alpha() * opacity + 0.5f)};
+}
+
+bool BlendModeNamed(const std::string& name, ::BlendMode& mode) {
+  static const std::pair<const char*, ::BlendMode> modes[] = {
+      {"normal", ::BlendMode::Normal}, {"multiply", ::BlendMode::Multiply},
+      {"screen", ::BlendMode::Screen}, {"overlay", ::BlendMode::Overlay},
+      {"darken", ::BlendMode::Darken}, {"lighten", ::BlendMode::Lighten},
+      {"color-dodge", ::BlendMode::ColorDodge}, {"color-burn", ::BlendMode::ColorBurn},
+      {"hard-light", ::BlendMode::HardLight}, {"soft-light", ::BlendMode::SoftLight},
+      {"difference", ::BlendMode::Difference}, {"exclusion", ::BlendMode::Exclusion}};
+  for (const auto& [text, value] : modes) {
+    if (name == text) {
+      mode = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+CompositeOperator CompositeOperatorNamed(const std::string& name) {
+  if (name == "in") return CompositeOperator::In;
+  if (name == "out") return CompositeOperator::Out;
+  if (name == "atop") return CompositeOperator::Atop;
+  if (name == "xor") return CompositeOperator::Xor;
+  if (name == "arithmetic") return CompositeOperator::Arithmetic;
+  return CompositeOperator::Over;
+}
+
+MatrixValues ColorMatrixOf(const SVGFilterElement* primitive) {
+  const std::string type = WrittenOr(primitive, "type", "matrix");
+  const std::string* values = Written(primitive, "values");
+  const std::vector<float> numbers = values ? Numbers(*values) : std::vector<float>();
+  if (type == "saturate") return SaturateMatrix(numbers.empty() ? 1.f : numbers[0]);
+  if (type == "hueRotate") return HueRotateMatrix(numbers.empty() ? 0.f : numbers[0]);
+  if (type == "luminanceToAlpha") return LuminanceToAlphaMatrix();
+  if (numbers.size() == 20) {
+    MatrixValues matrix;
+    std::copy(numbers.begin(), numbers.end(), matrix.begin());
+    return matrix;
+  }
+  return SaturateMatrix(1.f);
+}
+
+TransferFunction TransferOf(const SVGFilterElement* function) {
+  TransferFunction f;
+  const std::string type = WrittenOr(function, "type", "identity");
+  const std::string* table = Written(function, "tableValues");
+  if (table) f.table = Numbers(*table);
+  if (type == "table") f.type = TransferType::Table;
+  if (type == "discrete") f.type = TransferType::Discrete;
+  if (type == "linear") f.type = TransferType::Linear;
+  if (type == "gamma") f.type = TransferType::Gamma;
+  f.slope = Number(function, "slope", 1);
+  f.intercept = Number(function, "intercept", 0);
+  f.amplitude = Number(function, "amplitude", 1);
+  f.exponent = Number(function, "exponent", 1);
+  f.offset = Number(function, "offset", 0);
+  return f;
+}
+
+void ReadDeviation(const PrimitiveContext& c, const SVGFilterElement* primitive, float fallback,
+                   FilterPrimitive& p) {
+  const std::string* text = Written(primitive, "stdDeviation");
+  std::vector<float> numbers = text ? Numbers(*text) : std::vector<float>{fallback};
+  if (numbers.empty()) numbers.push_back(0);
+  const float x = numbers[0], y = numbers.size() > 1 ? numbers[1] : numbers[0];
+  p.deviationX = x > 0 && y >= 0 ? ScaledX(c, x) : 0;
+  p.deviationY = y > 0 && x >= 0 ? ScaledY(c, y) : 0;
+}
+
+void ReadOffset(const PrimitiveContext& c, const SVGFilterElement* primitive, float fallback,
+                FilterPrimitive& p) {
+  p.dx = int32_t(std::lround(ScaledX(c, Number(primitive, "dx", fallback))));
+  p.dy = int32_t(std::lround(ScaledY(c, Number(primitive, "dy", fallback))));
+}
+
+// False for a primitive the engine does not draw.
+bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
+                   FilterPrimitive& p) {
+  const std::string& name = primitive->name;
+  p.in = WrittenOr(primitive, "in", "");
+  p.in2 = WrittenOr(primitive, "in2", "");
+  p.result = WrittenOr(primitive, "result", "");
+  p.linearRgb = primitive->linearRGB;
+  const Rect user = Region(primitive, c.boundingBoxUnits, c.box,
+                           c.element->currentViewportSize(), "", "", "", "");
+  const bool hasX = Written(primitive, "x"), hasY = Written(primitive, "y");
+  const bool hasW = Written(primitive, "width"), hasH = Written(primitive, "height");
+  const Rect sub(hasX ? user.x : c.region.x, hasY ? user.y : c.region.y,
+                 hasW ? user.w : c.region.w, hasH ? user.h : c.region.h);
+  PixelRect pixels = DevicePixels(c.transform, sub, 0, 0);
+  p.subregion = {pixels.left - c.pixels.left, pixels.top - c.pixels.top,
+                 pixels.right - c.pixels.left, pixels.bottom - c.pixels.top};
+  if (name == "feGaussianBlur") {
+    p.kind = PrimitiveKind::GaussianBlur;
+    ReadDeviation(c, primitive, 0, p);
+  } else if (name == "feOffset") {
+    p.kind = PrimitiveKind::Offset;
+    ReadOffset(c, primitive, 0, p);
+  } else if (name == "feFlood") {
+    p.kind = PrimitiveKind::Flood;
+    p.color = FloodColor(primitive);
+  } else if (name == "feBlend") {
+    p.kind = PrimitiveKind::Blend;
+    if (!BlendModeNamed(WrittenOr(primitive, "mode", "normal"), p.blendMode)) return false;
+  } else if (name == "feComposite") {
+    p.kind = PrimitiveKind::Composite;
+    p.compositeOperator = CompositeOperatorNamed(WrittenOr(primitive, "operator", "over"));
+    p.k = {Number(primitive, "k1", 0), Number(primitive, "k2", 0), Number(primitive, "k3", 0),
+           Number(primitive, "k4", 0)};
+  } else if (name == "feMerge") {
+    p.kind = PrimitiveKind::Merge;
+    for (const auto& child : primitive->children()) {
+      auto* node = toSVGFilterElement(toSVGElement(child));
+      if (node && node->name == "feMergeNode") p.mergeInputs.push_back(WrittenOr(node, "in", ""));
+    }
+  } else if (name == "feColorMatrix") {
+    p.kind = PrimitiveKind::ColorMatrix;
+    p.matrix = ColorMatrixOf(primitive);
+  } else if (name == "feComponentTransfer") {
+    p.kind = PrimitiveKind::ComponentTransfer;
+    static const char* const channels[] = {"feFuncR", "feFuncG", "feFuncB", "feFuncA"};
+    for (const auto& child : primitive->children()) {
+      auto* node = toSVGFilterElement(toSVGElement(child));
+      for (size_t i = 0; node && i < 4; ++i) {
+        if (node->name == channels[i]) p.transfer[i] = TransferOf(node);
+      }
+    }
+  } else if (name == "feDropShadow") {
+    p.kind = PrimitiveKind::DropShadow;
+    ReadDeviation(c, primitive, 2, p);
+    ReadOffset(c, primitive, 2, p);
+    p.color = FloodColor(primitive);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+FilterImage ReadLayer(const Canvas& layer, const PixelRect& region) {
+  FilterImage image = BlankImage(region.right - region.left, region.bottom - region.top);
+  plutovg_surface_t* surface = layer.surface();
+  const uint8_t* data = plutovg_surface_get_data(surface);
+  const int stride = plutovg_surface_get_stride(surface);
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (region.top + y) * stride);
+    uint8_t* out = &image.pixels[size_t(y) * image.width * 4];
+    for (int32_t x = 0; x < image.width; ++x) {
+      const uint32_t argb = row[region.left + x];
+      out[x * 4] = uint8_t(argb >> 16);
+      out[x * 4 + 1] = uint8_t(argb >> 8);
+      out[x * 4 + 2] = uint8_t(argb);
+      out[x * 4 + 3] = uint8_t(argb >> 24);
+    }
+  }
+  return image;
+}
+
+void WriteLayer(Canvas& layer, const PixelRect& region, const FilterImage& image) {
+  plutovg_surface_t* surface = layer.surface();
+  uint8_t* data = plutovg_surface_get_data(surface);
+  const int stride = plutovg_surface_get_stride(surface);
+  std::memset(data, 0, size_t(stride) * size_t(layer.height()));
+  for (int32_t y = 0; y < image.height && y < region.bottom - region.top; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + (region.top + y) * stride);
+    const uint8_t* in = &image.pixels[size_t(y) * image.width * 4];
+    for (int32_t x = 0; x < image.width && x < region.right - region.left; ++x) {
+      row[region.left + x] = uint32_t(in[x * 4 + 3]) << 24 | uint32_t(in[x * 4]) << 16 |
+                             uint32_t(in[x * 4 + 1]) << 8 | in[x * 4 + 2];
+    }
+  }
+}
+
+void ClearLayer(Canvas& layer) {
+  WriteLayer(layer, {0, 0, 0, 0}, FilterImage{});
+}
+
+}  // namespace
+
+Rect filterEffectRegion(const SVGElement* element, const Rect& box) {
+  const SVGFilterElement* filter = FilterOf(element);
+  if (!filter) return box;
+  const Rect region = FilterRegion(filter, element);
+  return region.w > 0 && region.h > 0 ? region : box;
+}
+
+void resetFilterBudget() { filterBudget.remaining = kFilterWorkPerRender; }
+
+void applyFilterEffect(const SVGElement* element, const Transform& transform, Canvas& layer) {
+  const SVGFilterElement* filter = FilterOf(element);
+  const Rect region = filter ? FilterRegion(filter, element) : Rect::Empty;
+  PixelRect pixels = DevicePixels(transform, region, layer.x(), layer.y());
+  pixels.left = std::max(pixels.left, 0);
+  pixels.top = std::max(pixels.top, 0);
+  pixels.right = std::min(pixels.right, layer.width());
+  pixels.bottom = std::min(pixels.bottom, layer.height());
+  // A filter that cannot apply (missing, empty region) draws nothing.
+  if (!filter || region.w <= 0 || region.h <= 0 || pixels.right <= pixels.left ||
+      pixels.bottom <= pixels.top) {
+    ClearLayer(layer);
+    return;
+  }
+  const PixelRect device = {pixels.left + layer.x(), pixels.top + layer.y(),
+                            pixels.right + layer.x(), pixels.bottom + layer.y()};
+  const PrimitiveContext context{element, transform, region, device,
+                                 ObjectBoundingBoxUnits(filter, "primitiveUnits", false),
+                                 element->fillBoundingBox()};
+  std::vector<FilterPrimitive> primitives;
+  for (const auto& child : filter->children()) {
+    auto* primitive = toSVGFilterElement(toSVGElement(child));
+    if (!primitive || primitive->id() != ElementID::FilterPrimitive) continue;
+    primitives.emplace_back();
+    if (!ReadPrimitive(context, primitive, primitives.back())) return;
+  }
+  // A filter without primitives draws nothing.
+  if (primitives.empty()) {
+    ClearLayer(layer);
+    return;
+  }
+  FilterImage result;
+  if (!RunFilter(ReadLayer(layer, pixels), primitives, filterBudget, result)) {
+    throw std::length_error("filter work budget spent");
+  }
+  WriteLayer(layer, pixels, result);
+}
+
+}  // namespace lunasvg

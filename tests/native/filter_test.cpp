@@ -1,0 +1,310 @@
+// The filter engine on small images whose right answers are known by hand
+// or by a property (a blur keeps a dot's weight, stays symmetric, and stays
+// close to the true Gaussian; a refused primitive changes nothing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "raster/filters/blur.h"
+#include "raster/filters/color.h"
+#include "raster/filters/combine.h"
+#include "raster/filters/filter_graph.h"
+
+namespace {
+
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr FilterBudget kPlenty = {uint64_t(1) << 40};
+
+FilterImage Filled(int32_t width, int32_t height, Pixel pixel) {
+  FilterImage image = BlankImage(width, height);
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    std::copy(pixel.begin(), pixel.end(), &image.pixels[i]);
+  }
+  return image;
+}
+
+Pixel At(const FilterImage& image, int32_t x, int32_t y) {
+  Pixel p;
+  std::copy_n(&image.pixels[(size_t(y) * image.width + x) * 4], 4, p.begin());
+  return p;
+}
+
+void Put(FilterImage& image, int32_t x, int32_t y, Pixel p) {
+  std::copy(p.begin(), p.end(), &image.pixels[(size_t(y) * image.width + x) * 4]);
+}
+
+// A row of `width` pixels with one opaque white pixel in the middle.
+FilterImage Dot(int32_t width) {
+  FilterImage image = BlankImage(width, 1);
+  Put(image, width / 2, 0, {255, 255, 255, 255});
+  return image;
+}
+
+TEST(GaussianBlur, KeepsADotsWeightSymmetricAndNearTheGaussian) {
+  // Small deviations take the sampled kernel; 2 and above the three boxes,
+  // both with an odd (2.5 -> 5) and an even (3.2 -> 6) box width.
+  for (float deviation : {0.5f, 1.2f, 2.5f, 3.2f, 6.f}) {
+    SCOPED_TRACE(deviation);
+    FilterImage image = Dot(101);
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(GaussianBlur(image, deviation, 0, budget));
+    int32_t total = 0;
+    for (int32_t x = 0; x < 101; ++x) total += At(image, x, 0)[3];
+    EXPECT_NEAR(total, 255, 12);
+    const int32_t reach = BlurReach(deviation);
+    for (int32_t x = 0; x < 101; ++x) {
+      const Pixel p = At(image, x, 0);
+      EXPECT_EQ(p[0], p[3]);  // white stays white where it lands
+      if (std::abs(x - 50) > reach) {
+        EXPECT_EQ(p[3], 0) << x;
+      }
+      if (deviation >= 1.f) {
+        const double gaussian = 255.0 / (deviation * std::sqrt(2 * M_PI)) *
+                                std::exp(-(x - 50) * (x - 50) / (2.0 * deviation * deviation));
+        EXPECT_NEAR(p[3], gaussian, 0.12 * 255.0 / deviation + 1.5) << x;
+      }
+    }
+    for (int32_t d = 1; d <= reach; ++d) {
+      // An even box is shifted each way once, so one pixel of asymmetry.
+      EXPECT_NEAR(At(image, 50 - d, 0)[3], At(image, 50 + d, 0)[3], 1) << d;
+    }
+  }
+}
+
+TEST(GaussianBlur, LeavesAnEvenFieldEvenAndBlursEachDirectionAlone) {
+  FilterImage field = Filled(40, 40, {10, 20, 30, 40});
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(GaussianBlur(field, 3, 3, budget));
+  EXPECT_EQ(At(field, 20, 20), (Pixel{10, 20, 30, 40}));
+  EXPECT_LT(At(field, 0, 0)[3], 40);  // the transparent outside bleeds in
+
+  FilterImage column = BlankImage(9, 9);
+  Put(column, 4, 4, {0, 0, 0, 255});
+  ASSERT_TRUE(GaussianBlur(column, 0, 1, budget));
+  EXPECT_EQ(At(column, 3, 4)[3], 0);
+  EXPECT_GT(At(column, 4, 3)[3], 0);
+}
+
+TEST(GaussianBlur, RefusedWhenTheBudgetIsShortAndThenChangesNothing) {
+  FilterImage image = Dot(101);
+  const FilterImage before = image;
+  FilterBudget budget = {101 * uint64_t(BlurReach(10)) - 1};
+  EXPECT_FALSE(GaussianBlur(image, 10, 0, budget));
+  EXPECT_EQ(image.pixels, before.pixels);
+  EXPECT_EQ(budget.remaining, 101 * uint64_t(BlurReach(10)) - 1);
+  budget.remaining += 1;
+  EXPECT_TRUE(GaussianBlur(image, 10, 0, budget));
+  EXPECT_EQ(budget.remaining, 0u);
+}
+
+TEST(OffsetImage, MovesByWholePixelsAndDropsWhatLeaves) {
+  struct Case { int32_t dx, dy, x, y; };
+  for (const Case& c : {Case{0, 0, 1, 1}, Case{1, 0, 2, 1}, Case{-1, 1, 0, 2}, Case{5, 0, -1, -1}}) {
+    FilterImage in = BlankImage(3, 3);
+    Put(in, 1, 1, {1, 2, 3, 4});
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(OffsetImage(in, c.dx, c.dy, out, budget));
+    int32_t lit = 0;
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t x = 0; x < 3; ++x) lit += At(out, x, y)[3] != 0;
+    }
+    EXPECT_EQ(lit, c.x < 0 ? 0 : 1);
+    if (c.x >= 0) {
+      EXPECT_EQ(At(out, c.x, c.y), (Pixel{1, 2, 3, 4}));
+    }
+  }
+}
+
+TEST(CompositeImages, EveryOperatorOnHalfRedOverOpaqueBlue) {
+  struct Case { CompositeOperator op; std::array<float, 4> k; Pixel want; };
+  const Case cases[] = {
+      {CompositeOperator::Over, {}, {128, 0, 127, 255}},
+      {CompositeOperator::In, {}, {128, 0, 0, 128}},
+      {CompositeOperator::Out, {}, {0, 0, 0, 0}},
+      {CompositeOperator::Atop, {}, {128, 0, 127, 255}},
+      {CompositeOperator::Xor, {}, {0, 0, 127, 127}},
+      {CompositeOperator::Arithmetic, {0, 1, 1, 0}, {128, 0, 255, 255}},
+      {CompositeOperator::Arithmetic, {1, 0, 0, 0}, {0, 0, 0, 128}},
+      // Colour never exceeds alpha, whatever the k.
+      {CompositeOperator::Arithmetic, {0, 0, 0, 0.5f}, {128, 128, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(CompositeImages(Filled(1, 1, {128, 0, 0, 128}), Filled(1, 1, {0, 0, 255, 255}),
+                                c.op, c.k, out, budget));
+    EXPECT_EQ(At(out, 0, 0), c.want) << int(c.op);
+  }
+}
+
+TEST(BlendImages, SeparableModesOnOpaqueGreys) {
+  struct Case { BlendMode mode; uint8_t want; };
+  const Case cases[] = {
+      {BlendMode::Normal, 128}, {BlendMode::Multiply, 32}, {BlendMode::Screen, 160},
+      {BlendMode::Darken, 64}, {BlendMode::Lighten, 128}, {BlendMode::Difference, 64},
+      {BlendMode::Exclusion, 128}, {BlendMode::HardLight, 64}, {BlendMode::Overlay, 64},
+  };
+  for (const Case& c : cases) {
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(BlendImages(Filled(1, 1, {128, 128, 128, 255}), Filled(1, 1, {64, 64, 64, 255}),
+                            c.mode, out, budget));
+    EXPECT_NEAR(At(out, 0, 0)[0], c.want, 1) << int(c.mode);
+    EXPECT_EQ(At(out, 0, 0)[3], 255);
+  }
+  // Over a transparent backdrop every mode shows the top as it is.
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(BlendImages(Filled(1, 1, {100, 50, 0, 200}), BlankImage(1, 1), BlendMode::Multiply,
+                          out, budget));
+  EXPECT_EQ(At(out, 0, 0), (Pixel{100, 50, 0, 200}));
+}
+
+TEST(MergeImages, LaterLayersGoOnTop) {
+  FilterImage bottom = Filled(2, 1, {0, 0, 255, 255});
+  FilterImage top = BlankImage(2, 1);
+  Put(top, 1, 0, {128, 0, 0, 128});
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(MergeImages({&bottom, &top}, 2, 1, out, budget));
+  EXPECT_EQ(At(out, 0, 0), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(out, 1, 0), (Pixel{128, 0, 127, 255}));
+}
+
+TEST(ColorOperations, MatrixAndTransferOnStraightColour) {
+  struct Case {
+    const char* name;
+    Pixel in;
+    std::function<bool(FilterImage&, FilterBudget&)> apply;
+    Pixel want;
+  };
+  auto transfer = [](TransferFunction f, int channel) {
+    std::array<TransferFunction, 4> functions;
+    functions[size_t(channel)] = std::move(f);
+    return [functions](FilterImage& image, FilterBudget& budget) {
+      return ApplyComponentTransfer(image, functions, budget);
+    };
+  };
+  TransferFunction invert{TransferType::Table, {1, 0}};
+  TransferFunction steps{TransferType::Discrete, {0.2f, 0.8f}};
+  TransferFunction linear{TransferType::Linear, {}, 0.5f, 0.25f};
+  TransferFunction gamma{TransferType::Gamma, {}, 1, 0, 1, 2, 0};
+  const Case cases[] = {
+      {"saturate 0 of red", {255, 0, 0, 255},
+       [](FilterImage& i, FilterBudget& b) { return ApplyColorMatrix(i, SaturateMatrix(0), b); },
+       {54, 54, 54, 255}},
+      {"hue 0 is identity", {10, 200, 30, 255},
+       [](FilterImage& i, FilterBudget& b) { return ApplyColorMatrix(i, HueRotateMatrix(0), b); },
+       {10, 200, 30, 255}},
+      {"luminance to alpha of white", {255, 255, 255, 255},
+       [](FilterImage& i, FilterBudget& b) {
+         return ApplyColorMatrix(i, LuminanceToAlphaMatrix(), b);
+       },
+       {0, 0, 0, 255}},
+      // Half-transparent: the straight colour (200) is what the table sees.
+      {"inverting table", {100, 0, 0, 128}, transfer(invert, 0), {28, 0, 0, 128}},
+      {"discrete", {200, 0, 0, 255}, transfer(steps, 0), {204, 0, 0, 255}},
+      {"linear", {0, 200, 0, 255}, transfer(linear, 1), {0, 164, 0, 255}},
+      {"gamma", {0, 0, 128, 255}, transfer(gamma, 2), {0, 0, 64, 255}},
+      {"alpha table", {0, 0, 0, 255}, transfer(invert, 3), {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    FilterImage image = Filled(1, 1, c.in);
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(c.apply(image, budget));
+    const Pixel got = At(image, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[size_t(i)], c.want[size_t(i)], 1) << c.name;
+  }
+}
+
+TEST(ColorSpaces, TablesFollowTheSrgbCurveAndKeepAlpha) {
+  EXPECT_EQ(SrgbToLinear(0), 0);
+  EXPECT_EQ(SrgbToLinear(255), 255);
+  EXPECT_EQ(SrgbToLinear(188), 128);
+  EXPECT_EQ(SrgbToLinear(10), 1);  // the straight part near black
+  FilterImage image = Filled(1, 1, {94, 0, 128, 128});  // straight 188, 0, 255
+  ConvertToLinearRgb(image);
+  EXPECT_EQ(At(image, 0, 0), (Pixel{64, 0, 128, 128}));
+  ConvertToSrgb(image);
+  EXPECT_EQ(At(image, 0, 0), (Pixel{94, 0, 128, 128}));
+}
+
+TEST(RunFilter, NamedResultsSourcesDefaultsAndSubregions) {
+  FilterImage source = BlankImage(4, 1);
+  Put(source, 0, 0, {0, 0, 255, 255});
+  std::vector<FilterPrimitive> chain(4);
+  chain[0].kind = PrimitiveKind::Offset;  // no `in`: the source
+  chain[0].dx = 2;
+  chain[0].result = "moved";
+  chain[1].kind = PrimitiveKind::Flood;  // made and then not used
+  chain[1].color = {0, 255, 0, 255};
+  chain[2].kind = PrimitiveKind::Merge;
+  chain[2].mergeInputs = {"moved", "SourceAlpha"};
+  chain[3].kind = PrimitiveKind::Offset;  // an unknown name reads the previous result
+  chain[3].in = "nothing";
+  for (FilterPrimitive& p : chain) {
+    p.linearRgb = false;
+    p.subregion = {0, 0, 4, 1};
+  }
+  chain[2].subregion = {0, 0, 3, 1};
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(RunFilter(source, chain, budget, out));
+  EXPECT_EQ(At(out, 0, 0), (Pixel{0, 0, 0, 255}));
+  EXPECT_EQ(At(out, 1, 0), (Pixel{0, 0, 0, 0}));
+  EXPECT_EQ(At(out, 2, 0), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(out, 3, 0), (Pixel{0, 0, 0, 0}));
+
+  chain[2].subregion = {0, 0, 2, 1};  // now the merge drops the moved pixel
+  ASSERT_TRUE(RunFilter(source, chain, budget, out));
+  EXPECT_EQ(At(out, 2, 0), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(RunFilter, LinearRgbPrimitivesReturnSrgbAndFloodsConvertTheirColour) {
+  std::vector<FilterPrimitive> chain(1);
+  chain[0].kind = PrimitiveKind::Flood;
+  chain[0].color = {188, 188, 188, 255};
+  chain[0].subregion = {0, 0, 1, 1};
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(RunFilter(BlankImage(2, 1), chain, budget, out));
+  EXPECT_EQ(At(out, 0, 0), (Pixel{188, 188, 188, 255}));
+  EXPECT_EQ(At(out, 1, 0), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(RunFilter, DropShadowSitsUnderTheInputAndTheChainStopsWhenTheBudgetRunsOut) {
+  FilterImage source = BlankImage(20, 20);
+  for (int32_t y = 5; y < 10; ++y) {
+    for (int32_t x = 5; x < 10; ++x) Put(source, x, y, {255, 0, 0, 255});
+  }
+  std::vector<FilterPrimitive> chain(1);
+  chain[0].kind = PrimitiveKind::DropShadow;
+  chain[0].linearRgb = false;
+  chain[0].dx = 6;
+  chain[0].dy = 6;
+  chain[0].deviationX = chain[0].deviationY = 0.5f;
+  chain[0].color = {0, 0, 255, 255};
+  chain[0].subregion = {0, 0, 20, 20};
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(RunFilter(source, chain, budget, out));
+  EXPECT_EQ(At(out, 7, 7), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(At(out, 13, 13), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(out, 2, 2)[3], 0);
+
+  chain.push_back(chain[0]);
+  chain[1].kind = PrimitiveKind::GaussianBlur;
+  chain[1].deviationX = chain[1].deviationY = 30;
+  FilterBudget tight = {kPlenty.remaining - budget.remaining};  // enough for the first only
+  const uint64_t before = tight.remaining;
+  EXPECT_FALSE(RunFilter(source, chain, tight, out));
+  EXPECT_EQ(tight.remaining, 0u);
+  EXPECT_GT(before, 0u);
+}
+
+}  // namespace
