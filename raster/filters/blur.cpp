@@ -26,8 +26,8 @@ void BoxPass(const uint8_t* in, uint8_t* out, int32_t count, size_t step, int32_
   const uint32_t width = uint32_t(to - from + 1);
   for (int channel = 0; channel < 4; ++channel) {
     uint32_t sum = 0;
-    for (int32_t k = from; k <= to; ++k) {
-      if (k >= 0 && k < count) sum += in[size_t(k) * step + channel];
+    for (int32_t k = std::max(from, 0); k <= std::min(to, count - 1); ++k) {
+      sum += in[size_t(k) * step + channel];
     }
     for (int32_t i = 0; i < count; ++i) {
       out[size_t(i) * step + channel] = uint8_t((sum + width / 2) / width);

@@ -121,6 +121,14 @@ std::string Image(const std::string& href) {
          href + "'/>" + kClose;
 }
 
+// A filter chain of blurs each wider than the drawing: cheap to write, far
+// beyond the work budget of a render at any size.
+std::string CostlyFilterChain(int blurs) {
+  std::string filter = "<filter id='f'>";
+  for (int i = 0; i < blurs; ++i) filter += "<feGaussianBlur stdDeviation='10000'/>";
+  return kOpen + filter + "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
+}
+
 }  // namespace
 
 std::vector<HostileFile> HostileFiles() {
@@ -178,6 +186,7 @@ std::vector<HostileFile> HostileFiles() {
       {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
       {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
       {"image-http.svg", Image("http://localhost:9/x.png"), true},
+      {"filter-chain-costly.svg", CostlyFilterChain(100), false},
       {"image-huge-png.svg",
        Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
   };
