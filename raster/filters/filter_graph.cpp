@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "raster/filters/blur.h"
+#include "raster/filters/morphology.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr uint64_t kMaxKeptPixels = uint64_t(1) << 28;
 struct Result {
   FilterImage image;
   bool linearRgb = false;
+  PixelRect area;  // the subregion it was made in (what feTile repeats)
 };
 
 struct Chain {
@@ -33,8 +35,8 @@ FilterImage SourceAlpha(const FilterImage& source) {
   return alpha;
 }
 
-FilterImage Input(const Chain& chain, const std::string& name, bool linearRgb) {
-  Result found{chain.source, false};
+Result Input(const Chain& chain, const std::string& name, bool linearRgb) {
+  Result found{chain.source, false, {0, 0, chain.source.width, chain.source.height}};
   if (name == "SourceAlpha") {
     found.image = SourceAlpha(chain.source);
   } else if (name != "SourceGraphic") {
@@ -52,7 +54,11 @@ FilterImage Input(const Chain& chain, const std::string& name, bool linearRgb) {
       ConvertToSrgb(found.image);
     }
   }
-  return found.image;
+  return found;
+}
+
+FilterImage InputImage(const Chain& chain, const std::string& name, bool linearRgb) {
+  return Input(chain, name, linearRgb).image;
 }
 
 std::array<uint8_t, 4> PremultipliedColor(const std::array<uint8_t, 4>& color, bool linearRgb) {
@@ -82,33 +88,40 @@ bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& bu
   const int32_t width = chain.source.width, height = chain.source.height;
   switch (p.kind) {
     case PrimitiveKind::GaussianBlur:
-      out = Input(chain, p.in, p.linearRgb);
+      out = InputImage(chain, p.in, p.linearRgb);
       return GaussianBlur(out, p.deviationX, p.deviationY, budget);
     case PrimitiveKind::Offset:
-      return OffsetImage(Input(chain, p.in, p.linearRgb), p.dx, p.dy, out, budget);
+      return OffsetImage(InputImage(chain, p.in, p.linearRgb), p.dx, p.dy, out, budget);
     case PrimitiveKind::Flood:
       return FloodImage(width, height, PremultipliedColor(p.color, p.linearRgb), out, budget);
     case PrimitiveKind::Blend:
-      return BlendImages(Input(chain, p.in, p.linearRgb), Input(chain, p.in2, p.linearRgb),
+      return BlendImages(InputImage(chain, p.in, p.linearRgb), InputImage(chain, p.in2, p.linearRgb),
                          p.blendMode, out, budget);
     case PrimitiveKind::Composite:
-      return CompositeImages(Input(chain, p.in, p.linearRgb), Input(chain, p.in2, p.linearRgb),
+      return CompositeImages(InputImage(chain, p.in, p.linearRgb), InputImage(chain, p.in2, p.linearRgb),
                              p.compositeOperator, p.k, out, budget);
     case PrimitiveKind::Merge: {
       std::vector<FilterImage> inputs;
-      for (const std::string& name : p.mergeInputs) inputs.push_back(Input(chain, name, p.linearRgb));
+      for (const std::string& name : p.mergeInputs) inputs.push_back(InputImage(chain, name, p.linearRgb));
       std::vector<const FilterImage*> layers;
       for (const FilterImage& input : inputs) layers.push_back(&input);
       return MergeImages(layers, width, height, out, budget);
     }
     case PrimitiveKind::ColorMatrix:
-      out = Input(chain, p.in, p.linearRgb);
+      out = InputImage(chain, p.in, p.linearRgb);
       return ApplyColorMatrix(out, p.matrix, budget);
     case PrimitiveKind::ComponentTransfer:
-      out = Input(chain, p.in, p.linearRgb);
+      out = InputImage(chain, p.in, p.linearRgb);
       return ApplyComponentTransfer(out, p.transfer, budget);
     case PrimitiveKind::DropShadow:
-      return DropShadow(Input(chain, p.in, p.linearRgb), p, budget, out);
+      return DropShadow(InputImage(chain, p.in, p.linearRgb), p, budget, out);
+    case PrimitiveKind::Morphology:
+      out = InputImage(chain, p.in, p.linearRgb);
+      return Morphology(out, p.radiusX, p.radiusY, p.dilate, budget);
+    case PrimitiveKind::Tile: {
+      const Result tile = Input(chain, p.in, p.linearRgb);
+      return TileImage(tile.image, tile.area, out, budget);
+    }
   }
   return false;
 }
@@ -122,13 +135,13 @@ bool RunFilter(const FilterImage& source, const std::vector<FilterPrimitive>& pr
   for (const FilterPrimitive& p : primitives) {
     if (!p.result.empty()) keptPixels += uint64_t(source.width) * uint64_t(source.height);
     if (keptPixels > kMaxKeptPixels) return false;
-    Result made{{}, p.linearRgb};
+    Result made{{}, p.linearRgb, p.subregion};
     if (!RunPrimitive(chain, p, budget, made.image)) return false;
     ClearOutside(made.image, p.subregion);
     if (!p.result.empty()) chain.named[p.result] = made;
     chain.previous = std::move(made);
     chain.started = true;
   }
-  output = chain.started ? Input(chain, "", false) : FilterImage{};
+  output = chain.started ? InputImage(chain, "", false) : FilterImage{};
   return chain.started;
 }

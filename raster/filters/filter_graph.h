@@ -16,7 +16,8 @@
 #include "raster/filters/filter_image.h"
 
 enum class PrimitiveKind {
-  GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow
+  GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow,
+  Morphology, Tile
 };
 
 struct FilterPrimitive {
@@ -37,6 +38,9 @@ struct FilterPrimitive {
   std::array<float, 4> k = {0, 0, 0, 0};
   MatrixValues matrix = {};
   std::array<TransferFunction, 4> transfer;
+  int32_t radiusX = 0;  // morphology, whole pixels
+  int32_t radiusY = 0;
+  bool dilate = false;
 };
 
 // Runs the chain on `source` (premultiplied sRGB, the region's size) and

@@ -281,6 +281,20 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
         if (node->name == channels[i]) p.transfer[i] = TransferOf(node);
       }
     }
+  } else if (name == "feMorphology") {
+    p.kind = PrimitiveKind::Morphology;
+    p.dilate = WrittenOr(primitive, "operator", "erode") == "dilate";
+    const std::string* text = Written(primitive, "radius");
+    std::vector<float> radii = text ? Numbers(*text) : std::vector<float>{0};
+    if (radii.empty()) radii.push_back(0);
+    const float rx = radii[0], ry = radii.size() > 1 ? radii[1] : radii[0];
+    // A radius that is not positive leaves the input as it is.
+    if (rx > 0 && ry > 0) {
+      p.radiusX = int32_t(std::lround(ScaledX(c, rx)));
+      p.radiusY = int32_t(std::lround(ScaledY(c, ry)));
+    }
+  } else if (name == "feTile") {
+    p.kind = PrimitiveKind::Tile;
   } else if (name == "feDropShadow") {
     p.kind = PrimitiveKind::DropShadow;
     ReadDeviation(c, primitive, 2, p);

@@ -12,6 +12,7 @@
 #include "raster/filters/color.h"
 #include "raster/filters/combine.h"
 #include "raster/filters/filter_graph.h"
+#include "raster/filters/morphology.h"
 
 namespace {
 
@@ -174,6 +175,45 @@ TEST(MergeImages, LaterLayersGoOnTop) {
   ASSERT_TRUE(MergeImages({&bottom, &top}, 2, 1, out, budget));
   EXPECT_EQ(At(out, 0, 0), (Pixel{0, 0, 255, 255}));
   EXPECT_EQ(At(out, 1, 0), (Pixel{128, 0, 127, 255}));
+}
+
+TEST(Morphology, ErodeShrinksAndDilateGrowsByTheRadius) {
+  // A 5 x 5 opaque square in a 15 x 15 image: radius 1 takes a ring off or
+  // adds one; radius 3 erodes it away; radii act per direction.
+  struct Case { int32_t rx, ry; bool dilate; int32_t width, height; };
+  const Case cases[] = {{1, 1, false, 3, 3}, {1, 1, true, 7, 7}, {3, 3, false, 0, 0},
+                        {2, 0, true, 9, 5}, {0, 2, false, 5, 1}};
+  for (const Case& c : cases) {
+    FilterImage image = BlankImage(15, 15);
+    for (int32_t y = 5; y < 10; ++y) {
+      for (int32_t x = 5; x < 10; ++x) Put(image, x, y, {255, 0, 0, 255});
+    }
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(Morphology(image, c.rx, c.ry, c.dilate, budget));
+    int32_t columns = 0, rows = 0;
+    for (int32_t i = 0; i < 15; ++i) {
+      columns += At(image, i, 7)[3] == 255;
+      rows += At(image, 7, i)[3] == 255;
+    }
+    EXPECT_EQ(columns, c.width) << c.rx << "," << c.ry << (c.dilate ? " dilate" : " erode");
+    EXPECT_EQ(rows, c.height) << c.rx << "," << c.ry << (c.dilate ? " dilate" : " erode");
+  }
+  FilterImage image = BlankImage(10, 10);
+  FilterBudget tight = {10 * 10 * 4 - 1};
+  EXPECT_FALSE(Morphology(image, 1, 1, true, tight));
+}
+
+TEST(TileImage, RepeatsTheTileEdgeToEdgeFromWhereItLies) {
+  FilterImage in = BlankImage(6, 1);
+  Put(in, 2, 0, {1, 0, 0, 255});
+  Put(in, 3, 0, {2, 0, 0, 255});
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(TileImage(in, {2, 0, 4, 1}, out, budget));
+  const uint8_t want[] = {1, 2, 1, 2, 1, 2};
+  for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(At(out, x, 0)[0], want[x]) << x;
+  ASSERT_TRUE(TileImage(in, {7, 0, 9, 1}, out, budget));  // a tile outside: nothing
+  EXPECT_EQ(At(out, 0, 0)[3], 0);
 }
 
 TEST(ColorOperations, MatrixAndTransferOnStraightColour) {
