@@ -357,6 +357,11 @@ void resetFilterBudget() { filterBudget.remaining = kFilterWorkPerRender; }
 
 void applyFilterEffect(const SVGElement* element, const Transform& transform, Canvas& layer) {
   const SVGFilterElement* filter = FilterOf(element);
+  // Filter functions (blur(), drop-shadow()...) are not drawn: the element
+  // shows unfiltered. A reference to no filter hides it.
+  if (!filter && element->getAttribute(PropertyID::Filter).find("url(") == std::string::npos) {
+    return;
+  }
   const Rect region = filter ? FilterRegion(filter, element) : Rect::Empty;
   PixelRect pixels = DevicePixels(transform, region, layer.x(), layer.y());
   pixels.left = std::max(pixels.left, 0);
