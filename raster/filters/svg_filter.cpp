@@ -1,7 +1,8 @@
-// The library's side of filter effects, built into lunasvg itself (it uses
-// the library's own element and canvas types): reads the <filter> an element
-// names and its primitives into the engine's records, runs the engine on the
-// layer the element was drawn into, and puts the result back.
+// The library's side of filter effects and blend modes, built into lunasvg
+// itself (it uses the library's own element and canvas types): reads the
+// <filter> an element names and its primitives into the engine's records,
+// runs the engine on the layer the element was drawn into, and puts the
+// result back; and blends a layer onto its backdrop for mix-blend-mode.
 //
 // Coordinates: the filter region and primitive subregions are resolved in
 // the element's user space (filterUnits, primitiveUnits), mapped to device
@@ -306,16 +307,17 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
   return true;
 }
 
-FilterImage ReadLayer(const Canvas& layer, const PixelRect& region) {
-  FilterImage image = BlankImage(region.right - region.left, region.bottom - region.top);
-  plutovg_surface_t* surface = layer.surface();
-  const uint8_t* data = plutovg_surface_get_data(surface);
-  const int stride = plutovg_surface_get_stride(surface);
+// Pixels of a canvas in `area` (the canvas's own pixel coordinates), from
+// the library's premultiplied ARGB words to the engine's RGBA bytes.
+FilterImage ReadCanvas(const Canvas& canvas, const PixelRect& area) {
+  FilterImage image = BlankImage(area.right - area.left, area.bottom - area.top);
+  const uint8_t* data = plutovg_surface_get_data(canvas.surface());
+  const int stride = plutovg_surface_get_stride(canvas.surface());
   for (int32_t y = 0; y < image.height; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (region.top + y) * stride);
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (area.top + y) * stride);
     uint8_t* out = &image.pixels[size_t(y) * image.width * 4];
     for (int32_t x = 0; x < image.width; ++x) {
-      const uint32_t argb = row[region.left + x];
+      const uint32_t argb = row[area.left + x];
       out[x * 4] = uint8_t(argb >> 16);
       out[x * 4 + 1] = uint8_t(argb >> 8);
       out[x * 4 + 2] = uint8_t(argb);
@@ -325,23 +327,22 @@ FilterImage ReadLayer(const Canvas& layer, const PixelRect& region) {
   return image;
 }
 
-void WriteLayer(Canvas& layer, const PixelRect& region, const FilterImage& image) {
-  plutovg_surface_t* surface = layer.surface();
-  uint8_t* data = plutovg_surface_get_data(surface);
-  const int stride = plutovg_surface_get_stride(surface);
-  std::memset(data, 0, size_t(stride) * size_t(layer.height()));
-  for (int32_t y = 0; y < image.height && y < region.bottom - region.top; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + (region.top + y) * stride);
+void WriteCanvas(Canvas& canvas, const PixelRect& area, const FilterImage& image) {
+  uint8_t* data = plutovg_surface_get_data(canvas.surface());
+  const int stride = plutovg_surface_get_stride(canvas.surface());
+  for (int32_t y = 0; y < image.height && y < area.bottom - area.top; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + (area.top + y) * stride);
     const uint8_t* in = &image.pixels[size_t(y) * image.width * 4];
-    for (int32_t x = 0; x < image.width && x < region.right - region.left; ++x) {
-      row[region.left + x] = uint32_t(in[x * 4 + 3]) << 24 | uint32_t(in[x * 4]) << 16 |
-                             uint32_t(in[x * 4 + 1]) << 8 | in[x * 4 + 2];
+    for (int32_t x = 0; x < image.width && x < area.right - area.left; ++x) {
+      row[area.left + x] = uint32_t(in[x * 4 + 3]) << 24 | uint32_t(in[x * 4]) << 16 |
+                           uint32_t(in[x * 4 + 1]) << 8 | in[x * 4 + 2];
     }
   }
 }
 
-void ClearLayer(Canvas& layer) {
-  WriteLayer(layer, {0, 0, 0, 0}, FilterImage{});
+void ClearCanvas(Canvas& canvas) {
+  std::memset(plutovg_surface_get_data(canvas.surface()), 0,
+              size_t(plutovg_surface_get_stride(canvas.surface())) * size_t(canvas.height()));
 }
 
 }  // namespace
@@ -371,7 +372,7 @@ void applyFilterEffect(const SVGElement* element, const Transform& transform, Ca
   // A filter that cannot apply (missing, empty region) draws nothing.
   if (!filter || region.w <= 0 || region.h <= 0 || pixels.right <= pixels.left ||
       pixels.bottom <= pixels.top) {
-    ClearLayer(layer);
+    ClearCanvas(layer);
     return;
   }
   const PixelRect device = {pixels.left + layer.x(), pixels.top + layer.y(),
@@ -388,14 +389,34 @@ void applyFilterEffect(const SVGElement* element, const Transform& transform, Ca
   }
   // A filter without primitives draws nothing.
   if (primitives.empty()) {
-    ClearLayer(layer);
+    ClearCanvas(layer);
     return;
   }
   FilterImage result;
-  if (!RunFilter(ReadLayer(layer, pixels), primitives, filterBudget, result)) {
+  if (!RunFilter(ReadCanvas(layer, pixels), primitives, filterBudget, result)) {
     throw std::length_error("filter work budget spent");
   }
-  WriteLayer(layer, pixels, result);
+  ClearCanvas(layer);
+  WriteCanvas(layer, pixels, result);
+}
+
+void blendLayer(int mode, const Canvas& layer, Canvas& target, float opacity) {
+  const int left = std::max(layer.x(), target.x());
+  const int top = std::max(layer.y(), target.y());
+  const int right = std::min(layer.x() + layer.width(), target.x() + target.width());
+  const int bottom = std::min(layer.y() + layer.height(), target.y() + target.height());
+  if (right <= left || bottom <= top) return;
+  FilterImage source = ReadCanvas(
+      layer, {left - layer.x(), top - layer.y(), right - layer.x(), bottom - layer.y()});
+  const uint32_t alpha = uint32_t(std::clamp(opacity, 0.f, 1.f) * 255.f + 0.5f);
+  for (uint8_t& channel : source.pixels) channel = uint8_t((channel * alpha + 127) / 255);
+  const PixelRect area = {left - target.x(), top - target.y(), right - target.x(),
+                          bottom - target.y()};
+  FilterImage blended;
+  if (!BlendImages(source, ReadCanvas(target, area), ::BlendMode(mode), blended, filterBudget)) {
+    throw std::length_error("filter work budget spent");
+  }
+  WriteCanvas(target, area, blended);
 }
 
 }  // namespace lunasvg

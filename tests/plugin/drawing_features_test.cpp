@@ -151,6 +151,24 @@ TEST_F(Drawing, SwitchDrawsTheFirstChildWhoseConditionsHold) {
   EXPECT_EQ(chosen.At(15, 5), 0x0000FFu);
 }
 
+TEST_F(Drawing, BlendModesMixWithTheBackdropUnlessTheGroupIsIsolated) {
+  // Grey multiplied onto red leaves dark red; inside an isolated group the
+  // grey has nothing to mix with and stays grey. Beside the red (x = 30)
+  // the backdrop is transparent and the grey shows as it is.
+  const std::string grey =
+      "<rect x='0' y='0' width='40' height='20' fill='#808080' style='mix-blend-mode:multiply'/>";
+  struct Case { const char* group; uint32_t overRed; };
+  for (const Case& c : {Case{"<g>", 0x800000}, Case{"<g style='isolation:isolate'>", 0x808080}}) {
+    const Picture mixed = Thumbnail(
+        Svg(40, 20, "<rect width='20' height='20' fill='#ff0000'/>" + std::string(c.group) + grey +
+                        "</g>"),
+        40, 20);
+    ASSERT_EQ(mixed.width, 40) << c.group;
+    EXPECT_EQ(mixed.At(10, 10), c.overRed) << c.group;
+    EXPECT_EQ(mixed.At(30, 10), 0x808080u) << c.group;
+  }
+}
+
 TEST_F(Drawing, TransformOriginMovesThePointARotationTurnsAround) {
   // A half turn around the centre keeps a centred square where it is;
   // around the top-left corner it would leave the picture.
