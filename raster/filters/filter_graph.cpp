@@ -118,6 +118,14 @@ bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& bu
     case PrimitiveKind::Morphology:
       out = InputImage(chain, p.in, p.linearRgb);
       return Morphology(out, p.radiusX, p.radiusY, p.dilate, budget);
+    case PrimitiveKind::Lighting: {
+      out = InputImage(chain, p.in, p.linearRgb);
+      Lighting lighting = p.lighting;
+      if (p.linearRgb) {
+        for (uint8_t& channel : lighting.color) channel = SrgbToLinear(channel);
+      }
+      return LightImage(out, lighting, budget);
+    }
     case PrimitiveKind::Tile: {
       const Result tile = Input(chain, p.in, p.linearRgb);
       return TileImage(tile.image, tile.area, out, budget);

@@ -14,10 +14,11 @@
 #include "raster/filters/color.h"
 #include "raster/filters/combine.h"
 #include "raster/filters/filter_image.h"
+#include "raster/filters/lighting.h"
 
 enum class PrimitiveKind {
   GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow,
-  Morphology, Tile
+  Morphology, Tile, Lighting
 };
 
 struct FilterPrimitive {
@@ -41,6 +42,7 @@ struct FilterPrimitive {
   int32_t radiusX = 0;  // morphology, whole pixels
   int32_t radiusY = 0;
   bool dilate = false;
+  Lighting lighting;  // its colour as straight sRGB
 };
 
 // Runs the chain on `source` (premultiplied sRGB, the region's size) and

@@ -230,6 +230,55 @@ void ReadOffset(const PrimitiveContext& c, const SVGFilterElement* primitive, fl
   p.dy = int32_t(std::lround(ScaledY(c, Number(primitive, "dy", fallback))));
 }
 
+// A light's position: x and y to the region's pixels, z scaled like a
+// length (by the diagonal's share in bounding-box units).
+void LightPosition(const PrimitiveContext& c, float x, float y, float z, float& outX,
+                   float& outY, float& outZ) {
+  if (c.boundingBoxUnits) {
+    x = c.box.x + x * c.box.w;
+    y = c.box.y + y * c.box.h;
+    z *= std::sqrt((c.box.w * c.box.w + c.box.h * c.box.h) / 2.f);
+  }
+  const Point device = c.transform.mapPoint(x, y);
+  outX = device.x - float(c.pixels.left);
+  outY = device.y - float(c.pixels.top);
+  outZ = z * (c.transform.xScale() + c.transform.yScale()) / 2.f;
+}
+
+// False when the primitive has no light source.
+bool ReadLighting(const PrimitiveContext& c, const SVGFilterElement* primitive, bool specular,
+                  Lighting& lighting) {
+  lighting.specular = specular;
+  lighting.surfaceScale = Number(primitive, "surfaceScale", 1);
+  lighting.constant = Number(primitive, specular ? "specularConstant" : "diffuseConstant", 1);
+  lighting.exponent = Number(primitive, "specularExponent", 1);
+  lighting.color = {primitive->lightingColor.red(), primitive->lightingColor.green(),
+                    primitive->lightingColor.blue()};
+  for (const auto& child : primitive->children()) {
+    auto* node = toSVGFilterElement(toSVGElement(child));
+    if (!node) continue;
+    LightSource& light = lighting.light;
+    if (node->name == "feDistantLight") {
+      light.type = LightSource::Type::Distant;
+      light.azimuth = Number(node, "azimuth", 0);
+      light.elevation = Number(node, "elevation", 0);
+      return true;
+    }
+    if (node->name != "fePointLight" && node->name != "feSpotLight") continue;
+    light.type = node->name == "fePointLight" ? LightSource::Type::Point : LightSource::Type::Spot;
+    LightPosition(c, Number(node, "x", 0), Number(node, "y", 0), Number(node, "z", 0), light.x,
+                  light.y, light.z);
+    LightPosition(c, Number(node, "pointsAtX", 0), Number(node, "pointsAtY", 0),
+                  Number(node, "pointsAtZ", 0), light.pointsAtX, light.pointsAtY,
+                  light.pointsAtZ);
+    light.spotExponent = Number(node, "specularExponent", 1);
+    light.coneLimited = Written(node, "limitingConeAngle") != nullptr;
+    light.coneAngle = std::fabs(Number(node, "limitingConeAngle", 90));
+    return true;
+  }
+  return false;
+}
+
 // False for a primitive the engine does not draw.
 bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
                    FilterPrimitive& p) {
@@ -294,6 +343,9 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
       p.radiusX = int32_t(std::lround(ScaledX(c, rx)));
       p.radiusY = int32_t(std::lround(ScaledY(c, ry)));
     }
+  } else if (name == "feDiffuseLighting" || name == "feSpecularLighting") {
+    p.kind = PrimitiveKind::Lighting;
+    if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) return false;
   } else if (name == "feTile") {
     p.kind = PrimitiveKind::Tile;
   } else if (name == "feDropShadow") {

@@ -12,6 +12,7 @@
 #include "raster/filters/color.h"
 #include "raster/filters/combine.h"
 #include "raster/filters/filter_graph.h"
+#include "raster/filters/lighting.h"
 #include "raster/filters/morphology.h"
 
 namespace {
@@ -201,6 +202,50 @@ TEST(Morphology, ErodeShrinksAndDilateGrowsByTheRadius) {
   FilterImage image = BlankImage(10, 10);
   FilterBudget tight = {10 * 10 * 4 - 1};
   EXPECT_FALSE(Morphology(image, 1, 1, true, tight));
+}
+
+TEST(LightImage, LightOnAFlatSurfaceFollowsTheAngleToTheLight) {
+  // An opaque flat surface faces +z everywhere; the light's angle alone
+  // decides. Pixel (0, 0) and (9, 0) of a 10 x 1 image.
+  struct Case {
+    const char* name;
+    LightSource light;
+    bool specular;
+    float exponent;
+    int near, far;
+  };
+  LightSource overhead;
+  overhead.elevation = 90;
+  LightSource low = overhead;
+  low.elevation = 30;
+  LightSource point;
+  point.type = LightSource::Type::Point;
+  point.z = 10;  // 9 above the surface (alpha 1 times surfaceScale 1)
+  LightSource spot = point;
+  spot.type = LightSource::Type::Spot;
+  spot.pointsAtZ = 0;  // straight down onto (0, 0)
+  spot.coneLimited = true;
+  spot.coneAngle = 30;
+  const Case cases[] = {
+      {"distant overhead", overhead, false, 1, 255, 255},
+      {"distant at 30 degrees", low, false, 1, 128, 128},
+      {"point", point, false, 1, 255, 180},  // 45 degrees at x = 9
+      {"spot cone", spot, false, 1, 255, 0},  // x = 9 lies outside 30 degrees
+      {"specular overhead", overhead, true, 20, 255, 255},
+      {"specular at 30 degrees", low, true, 4, 143, 143},  // (N . H)^4 = cos(30)^4
+  };
+  for (const Case& c : cases) {
+    FilterImage image = Filled(10, 1, {0, 0, 0, 255});
+    Lighting lighting;
+    lighting.light = c.light;
+    lighting.specular = c.specular;
+    lighting.exponent = c.exponent;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(LightImage(image, lighting, budget)) << c.name;
+    EXPECT_NEAR(At(image, 0, 0)[0], c.near, 2) << c.name;
+    EXPECT_NEAR(At(image, 9, 0)[0], c.far, 2) << c.name;
+    EXPECT_EQ(At(image, 0, 0)[3], c.specular ? At(image, 0, 0)[0] : 255) << c.name;
+  }
 }
 
 TEST(TileImage, RepeatsTheTileEdgeToEdgeFromWhereItLies) {
