@@ -1,4 +1,4 @@
-// fidelity_compare LIST: for each line "name<TAB>reference.png<TAB>render.ppm"
+// fidelity_compare LIST: for each line "name<TAB>reference.png<TAB>render.png"
 // prints "name<TAB>share" where share is the fraction of pixels (0..1) on
 // which no channel of the render differs by more than 10 from the reference
 // composited onto white. A missing render, or one of another size, has share 0.
@@ -13,28 +13,6 @@
 #include "tools/fidelity/png_read.h"
 
 namespace {
-
-// Binary PPM (P6, maxval 255) as fidelity_thumbs writes it.
-bool ReadPpm(const std::string& path, RgbaImage& image) {
-  std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(file >> magic >> image.width >> image.height >> maxValue) || magic != "P6" ||
-      maxValue != 255 || image.width <= 0 || image.height <= 0) {
-    return false;
-  }
-  file.get();
-  std::vector<uint8_t> rgb(size_t(image.width) * image.height * 3);
-  if (!file.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()))) return false;
-  image.rgba.resize(size_t(image.width) * image.height * 4);
-  for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
-    image.rgba[i * 4] = rgb[i * 3];
-    image.rgba[i * 4 + 1] = rgb[i * 3 + 1];
-    image.rgba[i * 4 + 2] = rgb[i * 3 + 2];
-    image.rgba[i * 4 + 3] = 255;
-  }
-  return true;
-}
 
 double MatchingShare(const RgbaImage& reference, const RgbaImage& render) {
   if (reference.width != render.width || reference.height != render.height) return 0;
@@ -74,7 +52,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "unreadable reference %s\n", referencePath.c_str());
       return 1;
     }
-    const double share = ReadPpm(renderPath, render) ? MatchingShare(reference, render) : 0;
+    const double share = ReadPng(renderPath, render) ? MatchingShare(reference, render) : 0;
     std::printf("%s\t%.4f\n", name.c_str(), share);
   }
   return 0;

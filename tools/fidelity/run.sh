@@ -37,7 +37,7 @@ with open(work / "thumbs.txt", "w") as thumbs, open(work / "compare.txt", "w") a
             continue
         width, height = struct.unpack(">II", reference.read_bytes()[16:24])
         name = svg.relative_to(suite).as_posix()
-        render = work / (name.replace("/", "_") + ".ppm")
+        render = work / (name.replace("/", "_") + ".png")
         thumbs.write(f"{width} {height} Z:{svg} Z:{render}\n")
         compare.write(f"{name}\t{reference}\t{render}\n")
 EOF
