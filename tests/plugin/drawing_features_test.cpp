@@ -1,7 +1,7 @@
 // What real drawings use, read back from the plug-in's thumbnails: filter
 // effects (soft edges, shadows, the linearRGB default), text in fonts from
 // the system's font folder and from the user's own, <switch> and
-// transform-origin. The test prefix holds Liberation Sans in the Windows
+// transform-origin, an ellipse's automatic radius. The test prefix holds Liberation Sans in the Windows
 // font folder and Liberation Mono only in the user's (cmake/wine-env.sh).
 #include <algorithm>
 #include <string>
@@ -180,6 +180,19 @@ TEST_F(Drawing, TransformOriginMovesThePointARotationTurnsAround) {
   ASSERT_EQ(turned.width, 100);
   EXPECT_EQ(turned.At(50, 50), 0x0000FFu);
   EXPECT_EQ(turned.At(30, 30), kWhite);
+}
+
+TEST_F(Drawing, AnEllipseWithOneRadiusTakesItForBoth) {
+  // ry missing or negative is `auto`: the ellipse is a circle of rx.
+  for (const char* ry : {"", " ry='-5'"}) {
+    const Picture circle = Thumbnail(
+        Svg(100, 100,
+            std::string("<ellipse cx='50' cy='50' rx='30'") + ry + " fill='#0000ff'/>"),
+        100, 100);
+    ASSERT_EQ(circle.width, 100) << ry;
+    EXPECT_EQ(circle.At(50, 75), 0x0000FFu) << ry;
+    EXPECT_EQ(circle.At(50, 85), kWhite) << ry;
+  }
 }
 
 }  // namespace
