@@ -1,6 +1,7 @@
 """Writes the fidelity report (Markdown, to stdout) from the tables of
 run.sh: one line per drawing, "area/feature/name.svg<TAB>share", share being
-the fraction of pixels within 10 of the reference. A table may be missing."""
+the fraction of pixels within 10 of the reference. A table may be missing.
+A third argument names hand-written notes appended as they are."""
 import os
 import sys
 
@@ -60,6 +61,9 @@ def main():
             for n in failing:
                 print(f"- `{n}` ({100 * shares.get(n, 0):.1f} %)")
             print()
+    if len(sys.argv) > 3 and os.path.exists(sys.argv[3]):
+        with open(sys.argv[3]) as notes:
+            print(notes.read(), end="")
 
 
 main()

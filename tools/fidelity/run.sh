@@ -6,7 +6,8 @@
 # when no channel differs by more than 10 on at least 99 % of its pixels.
 #   tools/fidelity/run.sh            measure now; write docs/fidelity-after.tsv
 #   tools/fidelity/run.sh --before   the same into docs/fidelity-before.tsv
-# Then docs/fidelity.md is written from both tables.
+# Then docs/fidelity.md is written from both tables and the hand-written
+# docs/fidelity-notes.md (what is left, and why).
 # The corpus is ../shared/corpus from the project root, or $DORPANE_CORPUS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,5 +54,6 @@ dorpane_stop_display
 [ "$status" = 0 ] || exit "$status"
 
 build/native/tools/fidelity/fidelity_compare "$work/compare.txt" >"docs/fidelity-$label.tsv"
-python3 tools/fidelity/report.py docs/fidelity-before.tsv docs/fidelity-after.tsv >docs/fidelity.md
+python3 tools/fidelity/report.py docs/fidelity-before.tsv docs/fidelity-after.tsv \
+  docs/fidelity-notes.md >docs/fidelity.md
 echo "wrote docs/fidelity-$label.tsv and docs/fidelity.md"
