@@ -126,6 +126,12 @@ bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& bu
       }
       return LightImage(out, lighting, budget);
     }
+    case PrimitiveKind::ConvolveMatrix:
+      out = InputImage(chain, p.in, p.linearRgb);
+      return Convolve(out, p.convolve, budget);
+    case PrimitiveKind::DisplacementMap:
+      return Displace(InputImage(chain, p.in, p.linearRgb), InputImage(chain, p.in2, p.linearRgb),
+                      p.scaleX, p.scaleY, p.xChannel, p.yChannel, out, budget);
     case PrimitiveKind::Tile: {
       const Result tile = Input(chain, p.in, p.linearRgb);
       return TileImage(tile.image, tile.area, out, budget);

@@ -13,12 +13,13 @@
 
 #include "raster/filters/color.h"
 #include "raster/filters/combine.h"
+#include "raster/filters/displace.h"
 #include "raster/filters/filter_image.h"
 #include "raster/filters/lighting.h"
 
 enum class PrimitiveKind {
   GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow,
-  Morphology, Tile, Lighting
+  Morphology, Tile, Lighting, ConvolveMatrix, DisplacementMap
 };
 
 struct FilterPrimitive {
@@ -43,6 +44,11 @@ struct FilterPrimitive {
   int32_t radiusY = 0;
   bool dilate = false;
   Lighting lighting;  // its colour as straight sRGB
+  ::ConvolveMatrix convolve;
+  float scaleX = 0;  // displacement map, pixels
+  float scaleY = 0;
+  int xChannel = 3;
+  int yChannel = 3;
 };
 
 // Runs the chain on `source` (premultiplied sRGB, the region's size) and

@@ -279,6 +279,45 @@ bool ReadLighting(const PrimitiveContext& c, const SVGFilterElement* primitive, 
   return false;
 }
 
+// False when the kernel is not one SVG allows; the primitive then passes its
+// input through.
+bool ReadConvolveMatrix(const SVGFilterElement* primitive, ::ConvolveMatrix& m) {
+  const std::string* orderText = Written(primitive, "order");
+  const std::vector<float> order = orderText ? Numbers(*orderText) : std::vector<float>{3};
+  if (order.empty() || order.size() > 2) return false;
+  const float orderX = order[0], orderY = order.size() > 1 ? order[1] : order[0];
+  if (orderX < 1 || orderY < 1 || orderX != std::floor(orderX) || orderY != std::floor(orderY)) {
+    return false;
+  }
+  m.orderX = int32_t(orderX);
+  m.orderY = int32_t(orderY);
+  const std::string* kernel = Written(primitive, "kernelMatrix");
+  m.kernel = kernel ? Numbers(*kernel) : std::vector<float>();
+  if (m.kernel.size() != size_t(m.orderX) * size_t(m.orderY)) return false;
+  float sum = 0;
+  for (float weight : m.kernel) sum += weight;
+  m.divisor = Number(primitive, "divisor", sum == 0 ? 1 : sum);
+  if (m.divisor == 0) m.divisor = sum == 0 ? 1 : sum;
+  m.bias = Number(primitive, "bias", 0);
+  m.targetX = int32_t(Number(primitive, "targetX", float(m.orderX / 2)));
+  m.targetY = int32_t(Number(primitive, "targetY", float(m.orderY / 2)));
+  if (m.targetX < 0 || m.targetX >= m.orderX || m.targetY < 0 || m.targetY >= m.orderY) {
+    return false;
+  }
+  const std::string edge = WrittenOr(primitive, "edgeMode", "duplicate");
+  m.edgeMode = edge == "wrap" ? EdgeMode::Wrap : edge == "none" ? EdgeMode::None
+                                                                : EdgeMode::Duplicate;
+  m.preserveAlpha = WrittenOr(primitive, "preserveAlpha", "false") == "true";
+  return true;
+}
+
+int ChannelNamed(const std::string& name) {
+  if (name == "R") return 0;
+  if (name == "G") return 1;
+  if (name == "B") return 2;
+  return 3;
+}
+
 // False for a primitive the engine does not draw.
 bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
                    FilterPrimitive& p) {
@@ -346,6 +385,16 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
   } else if (name == "feDiffuseLighting" || name == "feSpecularLighting") {
     p.kind = PrimitiveKind::Lighting;
     if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) return false;
+  } else if (name == "feConvolveMatrix") {
+    p.kind = PrimitiveKind::ConvolveMatrix;
+    if (!ReadConvolveMatrix(primitive, p.convolve)) p.kind = PrimitiveKind::Offset;
+  } else if (name == "feDisplacementMap") {
+    p.kind = PrimitiveKind::DisplacementMap;
+    const float scale = Number(primitive, "scale", 0);
+    p.scaleX = ScaledX(c, scale);
+    p.scaleY = ScaledY(c, scale);
+    p.xChannel = ChannelNamed(WrittenOr(primitive, "xChannelSelector", "A"));
+    p.yChannel = ChannelNamed(WrittenOr(primitive, "yChannelSelector", "A"));
   } else if (name == "feTile") {
     p.kind = PrimitiveKind::Tile;
   } else if (name == "feDropShadow") {

@@ -10,6 +10,7 @@
 
 #include "raster/filters/blur.h"
 #include "raster/filters/color.h"
+#include "raster/filters/displace.h"
 #include "raster/filters/combine.h"
 #include "raster/filters/filter_graph.h"
 #include "raster/filters/lighting.h"
@@ -245,6 +246,58 @@ TEST(LightImage, LightOnAFlatSurfaceFollowsTheAngleToTheLight) {
     EXPECT_NEAR(At(image, 0, 0)[0], c.near, 2) << c.name;
     EXPECT_NEAR(At(image, 9, 0)[0], c.far, 2) << c.name;
     EXPECT_EQ(At(image, 0, 0)[3], c.specular ? At(image, 0, 0)[0] : 255) << c.name;
+  }
+}
+
+TEST(Convolve, KernelsTurnedByHalfATurnWithEachEdgeMode) {
+  // A 3 x 3 image, one opaque pixel per value 10, 20, ... row by row.
+  FilterImage image = BlankImage(3, 3);
+  for (int32_t i = 0; i < 9; ++i) Put(image, i % 3, i / 3, {uint8_t(10 * (i + 1)), 0, 0, 255});
+  struct Case {
+    const char* name;
+    std::vector<float> kernel;
+    EdgeMode edge;
+    int32_t x, y;
+    uint8_t red, alpha;
+  };
+  const Case cases[] = {
+      {"identity", {0, 0, 0, 0, 1, 0, 0, 0, 0}, EdgeMode::Duplicate, 0, 0, 10, 255},
+      // Weight at the first place reads the pixel down and right.
+      {"shift", {1, 0, 0, 0, 0, 0, 0, 0, 0}, EdgeMode::Duplicate, 0, 0, 50, 255},
+      {"shift off the edge, duplicated", {1, 0, 0, 0, 0, 0, 0, 0, 0}, EdgeMode::Duplicate, 2, 2,
+       90, 255},
+      {"shift off the edge, wrapped", {1, 0, 0, 0, 0, 0, 0, 0, 0}, EdgeMode::Wrap, 2, 2, 10, 255},
+      {"shift off the edge, none", {1, 0, 0, 0, 0, 0, 0, 0, 0}, EdgeMode::None, 2, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ConvolveMatrix m;
+    m.kernel = c.kernel;
+    m.edgeMode = c.edge;
+    FilterImage out = image;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(Convolve(out, m, budget)) << c.name;
+    EXPECT_EQ(At(out, c.x, c.y)[0], c.red) << c.name;
+    EXPECT_EQ(At(out, c.x, c.y)[3], c.alpha) << c.name;
+  }
+  ConvolveMatrix wrong;
+  wrong.kernel = {1, 2};
+  FilterBudget budget = kPlenty;
+  EXPECT_FALSE(Convolve(image, wrong, budget));
+}
+
+TEST(Displace, TheMapsChannelMovesWhereEachPixelIsTakenFrom) {
+  FilterImage in = BlankImage(8, 1);
+  for (int32_t x = 0; x < 8; ++x) Put(in, x, 0, {uint8_t(x * 10), 0, 0, 255});
+  struct Case { uint8_t mapAlpha; int32_t shift; };
+  for (const Case& c : {Case{255, 2}, Case{0, -2}, Case{128, 0}}) {
+    FilterImage map = Filled(8, 1, {0, 0, 0, c.mapAlpha});
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(Displace(in, map, 4, 0, 3, 3, out, budget));  // across only
+    EXPECT_EQ(At(out, 3, 0)[0], uint8_t((3 + c.shift) * 10)) << int(c.mapAlpha);
+    // Taken from beyond the image: transparent.
+    const int32_t beyond = c.shift > 0 ? 7 : 0;
+    EXPECT_EQ(At(out, beyond, 0)[3], c.shift == 0 ? 255 : 0) << int(c.mapAlpha);
   }
 }
 
