@@ -132,6 +132,8 @@ bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& bu
     case PrimitiveKind::DisplacementMap:
       return Displace(InputImage(chain, p.in, p.linearRgb), InputImage(chain, p.in2, p.linearRgb),
                       p.scaleX, p.scaleY, p.xChannel, p.yChannel, out, budget);
+    case PrimitiveKind::Turbulence:
+      return TurbulenceImage(width, height, p.turbulence, out, budget);
     case PrimitiveKind::Tile: {
       const Result tile = Input(chain, p.in, p.linearRgb);
       return TileImage(tile.image, tile.area, out, budget);

@@ -16,10 +16,11 @@
 #include "raster/filters/displace.h"
 #include "raster/filters/filter_image.h"
 #include "raster/filters/lighting.h"
+#include "raster/filters/turbulence.h"
 
 enum class PrimitiveKind {
   GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow,
-  Morphology, Tile, Lighting, ConvolveMatrix, DisplacementMap
+  Morphology, Tile, Lighting, ConvolveMatrix, DisplacementMap, Turbulence
 };
 
 struct FilterPrimitive {
@@ -49,6 +50,7 @@ struct FilterPrimitive {
   float scaleY = 0;
   int xChannel = 3;
   int yChannel = 3;
+  ::Turbulence turbulence;
 };
 
 // Runs the chain on `source` (premultiplied sRGB, the region's size) and

@@ -311,6 +311,24 @@ bool ReadConvolveMatrix(const SVGFilterElement* primitive, ::ConvolveMatrix& m) 
   return true;
 }
 
+void ReadTurbulence(const PrimitiveContext& c, const SVGFilterElement* primitive,
+                    const Rect& subregion, ::Turbulence& t) {
+  const std::string* text = Written(primitive, "baseFrequency");
+  const std::vector<float> frequency = text ? Numbers(*text) : std::vector<float>{0};
+  t.baseFrequencyX = frequency.empty() ? 0 : std::max(frequency[0], 0.f);
+  t.baseFrequencyY = frequency.size() > 1 ? std::max(frequency[1], 0.f) : t.baseFrequencyX;
+  t.octaves = int32_t(Number(primitive, "numOctaves", 1));
+  t.seed = Number(primitive, "seed", 0);
+  t.fractalNoise = WrittenOr(primitive, "type", "turbulence") == "fractalNoise";
+  t.stitchTiles = WrittenOr(primitive, "stitchTiles", "noStitch") == "stitch";
+  t.tile = {subregion.x, subregion.y, subregion.w, subregion.h};
+  // Region pixels to device pixels to user space.
+  const Transform toUser = c.transform.inverse() *
+                           Transform::translated(float(c.pixels.left), float(c.pixels.top));
+  const auto& m = toUser.matrix();
+  t.pixelToUser = {m.a, m.b, m.c, m.d, m.e, m.f};
+}
+
 int ChannelNamed(const std::string& name) {
   if (name == "R") return 0;
   if (name == "G") return 1;
@@ -332,7 +350,7 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
   const bool hasW = Written(primitive, "width"), hasH = Written(primitive, "height");
   const Rect sub(hasX ? user.x : c.region.x, hasY ? user.y : c.region.y,
                  hasW ? user.w : c.region.w, hasH ? user.h : c.region.h);
-  PixelRect pixels = DevicePixels(c.transform, sub, 0, 0);
+  const PixelRect pixels = DevicePixels(c.transform, sub, 0, 0);
   p.subregion = {pixels.left - c.pixels.left, pixels.top - c.pixels.top,
                  pixels.right - c.pixels.left, pixels.bottom - c.pixels.top};
   if (name == "feGaussianBlur") {
@@ -395,6 +413,9 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
     p.scaleY = ScaledY(c, scale);
     p.xChannel = ChannelNamed(WrittenOr(primitive, "xChannelSelector", "A"));
     p.yChannel = ChannelNamed(WrittenOr(primitive, "yChannelSelector", "A"));
+  } else if (name == "feTurbulence") {
+    p.kind = PrimitiveKind::Turbulence;
+    ReadTurbulence(c, primitive, sub, p.turbulence);
   } else if (name == "feTile") {
     p.kind = PrimitiveKind::Tile;
   } else if (name == "feDropShadow") {

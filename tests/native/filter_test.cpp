@@ -15,6 +15,7 @@
 #include "raster/filters/filter_graph.h"
 #include "raster/filters/lighting.h"
 #include "raster/filters/morphology.h"
+#include "raster/filters/turbulence.h"
 
 namespace {
 
@@ -299,6 +300,43 @@ TEST(Displace, TheMapsChannelMovesWhereEachPixelIsTakenFrom) {
     const int32_t beyond = c.shift > 0 ? 7 : 0;
     EXPECT_EQ(At(out, beyond, 0)[3], c.shift == 0 ? 255 : 0) << int(c.mapAlpha);
   }
+}
+
+TEST(TurbulenceImage, NoiseFollowsSeedFrequencyAndStitching) {
+  Turbulence t;
+  t.baseFrequencyX = t.baseFrequencyY = 0.05;
+  t.octaves = 3;
+  FilterImage first, again, other;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, first, budget));
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  t.seed = 7;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, other, budget));
+  EXPECT_EQ(first.pixels, again.pixels);
+  EXPECT_NE(first.pixels, other.pixels);
+  int32_t lit = 0;
+  for (size_t i = 3; i < first.pixels.size(); i += 4) lit += first.pixels[i] > 0;
+  EXPECT_GT(lit, 64 * 64 / 2);
+
+  // At frequency 0 every lattice distance is 0: fractal noise is the middle
+  // grey at half alpha, turbulence nothing.
+  Turbulence flat;
+  flat.fractalNoise = true;
+  ASSERT_TRUE(TurbulenceImage(4, 4, flat, first, budget));
+  EXPECT_EQ(At(first, 2, 2), (Pixel{64, 64, 64, 128}));
+  flat.fractalNoise = false;
+  ASSERT_TRUE(TurbulenceImage(4, 4, flat, first, budget));
+  EXPECT_EQ(At(first, 2, 2), (Pixel{0, 0, 0, 0}));
+
+  // Stitched tiles repeat: a column and the one a tile width on are equal.
+  Turbulence stitched = t;
+  stitched.stitchTiles = true;
+  stitched.tile = {0, 0, 32, 32};
+  ASSERT_TRUE(TurbulenceImage(64, 8, stitched, first, budget));
+  for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(At(first, 3, y), At(first, 35, y)) << y;
+
+  FilterBudget tight = {64 * 64 * 3 * 4 - 1};
+  EXPECT_FALSE(TurbulenceImage(64, 64, t, first, tight));
 }
 
 TEST(TileImage, RepeatsTheTileEdgeToEdgeFromWhereItLies) {
