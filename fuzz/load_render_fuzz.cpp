@@ -2,6 +2,7 @@
 // parse, and a render at a small size, as a thumbnail would be.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "raster/document_load.h"
 #include "raster/fit.h"
@@ -13,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(document->width() > 0) || !(document->height() > 0)) return 0;
   const FittedSize fitted = FitIntoBox(document->width(), document->height(), 64, 64);
   if (fitted.width < 1 || fitted.height < 1) return 0;
-  lunasvg::Bitmap bitmap = document->renderToBitmap(fitted.width, fitted.height);
-  if (!bitmap.isNull()) bitmap.convertToRGBA();
+  try {
+    lunasvg::Bitmap bitmap = document->renderToBitmap(fitted.width, fitted.height);
+    if (!bitmap.isNull()) bitmap.convertToRGBA();
+  } catch (const std::length_error&) {
+    // A filter chain past its work budget is refused, as the plug-in does.
+  }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -54,7 +55,14 @@ void* RenderJob(void* argument) {
     job.result = "too-thin";
     return nullptr;
   }
-  lunasvg::Bitmap bitmap = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap bitmap;
+  try {
+    bitmap = document->renderToBitmap(fitted.width, fitted.height);
+  } catch (const std::exception&) {
+    // A filter past its work budget, or a layer that cannot be allocated.
+    job.result = "render-refused";
+    return nullptr;
+  }
   if (bitmap.isNull()) {
     job.result = "no-bitmap";
     return nullptr;

@@ -17,7 +17,12 @@ float ExpNegative(float x) {
   return value;
 }
 
-int32_t BoxWidth(float deviation) { return int32_t(std::floor(deviation * kBoxFactor + 0.5f)); }
+// Deviations past a million pixels blur like a million (and cost like one).
+constexpr float kMaxDeviation = 1e6f;
+
+int32_t BoxWidth(float deviation) {
+  return int32_t(std::floor(std::min(deviation, kMaxDeviation) * kBoxFactor + 0.5f));
+}
 
 // One pass over `count` pixels `step` bytes apart: out[i] = sum of in[i + k]
 // for k in [from, to], divided by the width, rounded.

@@ -77,11 +77,11 @@ void EachStraightPixel(FilterImage& image, Change change) {
     float rgba[4] = {0, 0, 0, p[3] / 255.f};
     for (int c = 0; c < 3; ++c) rgba[c] = p[3] == 0 ? 0 : std::min(1.f, float(p[c]) / float(p[3]));
     change(rgba);
-    const float alpha = std::clamp(rgba[3], 0.f, 1.f);
+    const float alpha = UnitToByte(rgba[3]) / 255.f;
     for (int c = 0; c < 3; ++c) {
-      p[c] = uint8_t(std::clamp(rgba[c], 0.f, 1.f) * alpha * 255.f + 0.5f);
+      p[c] = UnitToByte((rgba[c] > 0 ? std::min(rgba[c], 1.f) : 0.f) * alpha);
     }
-    p[3] = uint8_t(alpha * 255.f + 0.5f);
+    p[3] = UnitToByte(alpha);
   }
 }
 

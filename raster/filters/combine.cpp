@@ -10,8 +10,6 @@ namespace {
 
 uint8_t Divide255(uint32_t value) { return uint8_t((value + 127) / 255); }
 
-uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
-
 float SeparableBlend(BlendMode mode, float backdrop, float source) {
   switch (mode) {
     case BlendMode::Multiply: return backdrop * source;
@@ -89,9 +87,9 @@ bool BlendImages(const FilterImage& top, const FilterImage& bottom, BlendMode mo
       const float b = bottom.pixels[i + c] / 255.f;
       const float blended =
           as > 0 && ab > 0 ? SeparableBlend(mode, b / ab, s / as) * as * ab : 0;
-      out.pixels[i + c] = ToByte(std::min(alpha, (1 - ab) * s + (1 - as) * b + blended));
+      out.pixels[i + c] = UnitToByte(std::min(alpha, (1 - ab) * s + (1 - as) * b + blended));
     }
-    out.pixels[i + 3] = ToByte(alpha);
+    out.pixels[i + 3] = UnitToByte(alpha);
   }
   return true;
 }
@@ -109,7 +107,7 @@ bool CompositeImages(const FilterImage& first, const FilterImage& second, Compos
         const float i1 = a[c] / 255.f, i2 = b[c] / 255.f;
         result[c] = std::clamp(k[0] * i1 * i2 + k[1] * i1 + k[2] * i2 + k[3], 0.f, 1.f);
       }
-      for (int c = 0; c < 4; ++c) o[c] = ToByte(c < 3 ? std::min(result[c], result[3]) : result[3]);
+      for (int c = 0; c < 4; ++c) o[c] = UnitToByte(c < 3 ? std::min(result[c], result[3]) : result[3]);
       continue;
     }
     // Fa and Fb of the Porter-Duff operators, in 1/255 steps.

@@ -28,8 +28,6 @@ float Straight(const uint8_t* pixel, int channel) {
   return pixel[3] == 0 ? 0.f : std::min(1.f, float(pixel[channel]) / float(pixel[3]));
 }
 
-uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
-
 }  // namespace
 
 bool Convolve(FilterImage& image, const ConvolveMatrix& m, FilterBudget& budget) {
@@ -56,10 +54,10 @@ bool Convolve(FilterImage& image, const ConvolveMatrix& m, FilterBudget& budget)
                                           : std::clamp(sum[3] / m.divisor + m.bias, 0.f, 1.f);
       for (int c = 0; c < 3; ++c) {
         const float value = sum[c] / m.divisor + m.bias * (m.preserveAlpha ? 1.f : alpha);
-        o[c] = ToByte(m.preserveAlpha ? std::clamp(value, 0.f, 1.f) * alpha
+        o[c] = UnitToByte(m.preserveAlpha ? std::clamp(value, 0.f, 1.f) * alpha
                                       : std::min(value, alpha));
       }
-      o[3] = ToByte(alpha);
+      o[3] = UnitToByte(alpha);
     }
   }
   image = std::move(out);

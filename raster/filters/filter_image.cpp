@@ -9,6 +9,11 @@ bool ChargeBudget(FilterBudget& budget, uint64_t cost) {
   return true;
 }
 
+uint8_t UnitToByte(float value) {
+  if (!(value > 0)) return 0;
+  return value >= 1 ? 255 : uint8_t(value * 255.f + 0.5f);
+}
+
 FilterImage BlankImage(int32_t width, int32_t height) {
   FilterImage image;
   image.width = width;

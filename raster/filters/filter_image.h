@@ -35,5 +35,9 @@ bool ChargeBudget(FilterBudget& budget, uint64_t cost);
 // A transparent image of the given size.
 FilterImage BlankImage(int32_t width, int32_t height);
 
+// A value in [0, 1] as a byte, rounded; below 0 (or not a number) is 0,
+// above 1 is 255.
+uint8_t UnitToByte(float value);
+
 // Makes every pixel outside area transparent.
 void ClearOutside(FilterImage& image, const PixelRect& area);

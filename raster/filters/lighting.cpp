@@ -56,8 +56,6 @@ float SpotFactor(const LightSource& light, const Vector& toLight) {
   return std::pow(cosine, light.spotExponent);
 }
 
-uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
-
 }  // namespace
 
 bool LightImage(FilterImage& image, const Lighting& lighting, FilterBudget& budget) {
@@ -76,7 +74,7 @@ bool LightImage(FilterImage& image, const Lighting& lighting, FilterBudget& budg
         factor *= std::max(Dot(normal, toLight), 0.f);
       }
       uint8_t* out = &lit.pixels[(size_t(y) * image.width + size_t(x)) * 4];
-      for (int c = 0; c < 3; ++c) out[c] = ToByte(factor * lighting.color[size_t(c)] / 255.f);
+      for (int c = 0; c < 3; ++c) out[c] = UnitToByte(factor * lighting.color[size_t(c)] / 255.f);
       out[3] = lighting.specular ? std::max({out[0], out[1], out[2]}) : 255;
     }
   }

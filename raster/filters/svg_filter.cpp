@@ -59,6 +59,14 @@ std::vector<float> Numbers(const std::string& text) {
   return numbers;
 }
 
+// A whole number of pixels (or of anything), rounded; drawings may write any
+// number, so it is bounded to a million either way before the conversion
+// (the budget refuses what large values would cost).
+int32_t Whole(float value) {
+  if (!(value == value)) return 0;
+  return int32_t(std::lround(std::clamp(value, -1e6f, 1e6f)));
+}
+
 float Number(const SVGFilterElement* element, std::string_view name, float fallback) {
   const std::string* text = Written(element, name);
   if (!text) return fallback;
@@ -226,8 +234,8 @@ void ReadDeviation(const PrimitiveContext& c, const SVGFilterElement* primitive,
 
 void ReadOffset(const PrimitiveContext& c, const SVGFilterElement* primitive, float fallback,
                 FilterPrimitive& p) {
-  p.dx = int32_t(std::lround(ScaledX(c, Number(primitive, "dx", fallback))));
-  p.dy = int32_t(std::lround(ScaledY(c, Number(primitive, "dy", fallback))));
+  p.dx = Whole(ScaledX(c, Number(primitive, "dx", fallback)));
+  p.dy = Whole(ScaledY(c, Number(primitive, "dy", fallback)));
 }
 
 // A light's position: x and y to the region's pixels, z scaled like a
@@ -286,7 +294,8 @@ bool ReadConvolveMatrix(const SVGFilterElement* primitive, ::ConvolveMatrix& m) 
   const std::vector<float> order = orderText ? Numbers(*orderText) : std::vector<float>{3};
   if (order.empty() || order.size() > 2) return false;
   const float orderX = order[0], orderY = order.size() > 1 ? order[1] : order[0];
-  if (orderX < 1 || orderY < 1 || orderX != std::floor(orderX) || orderY != std::floor(orderY)) {
+  if (orderX < 1 || orderY < 1 || orderX > 1000 || orderY > 1000 ||
+      orderX != std::floor(orderX) || orderY != std::floor(orderY)) {
     return false;
   }
   m.orderX = int32_t(orderX);
@@ -299,8 +308,8 @@ bool ReadConvolveMatrix(const SVGFilterElement* primitive, ::ConvolveMatrix& m) 
   m.divisor = Number(primitive, "divisor", sum == 0 ? 1 : sum);
   if (m.divisor == 0) m.divisor = sum == 0 ? 1 : sum;
   m.bias = Number(primitive, "bias", 0);
-  m.targetX = int32_t(Number(primitive, "targetX", float(m.orderX / 2)));
-  m.targetY = int32_t(Number(primitive, "targetY", float(m.orderY / 2)));
+  m.targetX = Whole(std::floor(Number(primitive, "targetX", float(m.orderX / 2))));
+  m.targetY = Whole(std::floor(Number(primitive, "targetY", float(m.orderY / 2))));
   if (m.targetX < 0 || m.targetX >= m.orderX || m.targetY < 0 || m.targetY >= m.orderY) {
     return false;
   }
@@ -317,7 +326,7 @@ void ReadTurbulence(const PrimitiveContext& c, const SVGFilterElement* primitive
   const std::vector<float> frequency = text ? Numbers(*text) : std::vector<float>{0};
   t.baseFrequencyX = frequency.empty() ? 0 : std::max(frequency[0], 0.f);
   t.baseFrequencyY = frequency.size() > 1 ? std::max(frequency[1], 0.f) : t.baseFrequencyX;
-  t.octaves = int32_t(Number(primitive, "numOctaves", 1));
+  t.octaves = std::max(Whole(std::floor(Number(primitive, "numOctaves", 1))), 0);
   t.seed = Number(primitive, "seed", 0);
   t.fractalNoise = WrittenOr(primitive, "type", "turbulence") == "fractalNoise";
   t.stitchTiles = WrittenOr(primitive, "stitchTiles", "noStitch") == "stitch";
@@ -397,8 +406,8 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
     const float rx = radii[0], ry = radii.size() > 1 ? radii[1] : radii[0];
     // A radius that is not positive leaves the input as it is.
     if (rx > 0 && ry > 0) {
-      p.radiusX = int32_t(std::lround(ScaledX(c, rx)));
-      p.radiusY = int32_t(std::lround(ScaledY(c, ry)));
+      p.radiusX = Whole(ScaledX(c, rx));
+      p.radiusY = Whole(ScaledY(c, ry));
     }
   } else if (name == "feDiffuseLighting" || name == "feSpecularLighting") {
     p.kind = PrimitiveKind::Lighting;

@@ -187,6 +187,20 @@ std::vector<HostileFile> HostileFiles() {
       {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
       {"image-http.svg", Image("http://localhost:9/x.png"), true},
       {"filter-chain-costly.svg", CostlyFilterChain(100), false},
+      {"filter-turbulence-octaves.svg",
+       kOpen + std::string("<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1e30'/>"
+                           "</filter><rect width='50' height='50' filter='url(#f)'/>") + kClose,
+       false},
+      {"filter-numbers-absurd.svg",
+       kOpen + std::string("<filter id='f'><feGaussianBlur stdDeviation='nan 1e30'/>"
+                           "<feMorphology radius='1e30 -1'/><feOffset dx='inf' dy='-1e39'/>"
+                           "<feConvolveMatrix order='3' kernelMatrix='nan 1 1 1 inf 1 1 1 1' "
+                           "targetX='1e30'/><feColorMatrix values='nan'/>"
+                           "<feComponentTransfer><feFuncR type='gamma' exponent='nan'/>"
+                           "</feComponentTransfer><feDiffuseLighting surfaceScale='inf'>"
+                           "<fePointLight z='nan'/></feDiffuseLighting></filter>"
+                           "<rect width='50' height='50' filter='url(#f)'/>") + kClose,
+       true},
       {"image-huge-png.svg",
        Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
   };
