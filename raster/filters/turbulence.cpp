@@ -19,6 +19,11 @@ constexpr long kRandomM = 2147483647;  // 2^31 - 1
 constexpr long kRandomA = 16807;
 constexpr long kRandomQ = 127773;  // m / a
 constexpr long kRandomR = 2836;    // m % a
+// An octave adds at most 2^-octave: past 16 nothing reaches a byte, and the
+// lattice coordinates (doubled each octave) would leave int's range.
+constexpr int32_t kMaxOctaves = 16;
+// Lattice coordinates beyond this give no noise (a drawing's absurd numbers).
+constexpr double kMaxCoordinate = 1e8;
 
 struct Lattice {
   int selector[kSize + kSize + 2];
@@ -76,6 +81,7 @@ double SCurve(double t) { return t * t * (3. - 2. * t); }
 double Lerp(double t, double a, double b) { return a + t * (b - a); }
 
 double Noise2(const Lattice& lattice, int channel, const double vec[2], const Stitch* stitch) {
+  if (!(std::fabs(vec[0]) < kMaxCoordinate && std::fabs(vec[1]) < kMaxCoordinate)) return 0;
   double t = vec[0] + kPerlinOffset;
   int bx0 = int(t);
   int bx1 = bx0 + 1;
@@ -124,7 +130,9 @@ double Sum(const Lattice& lattice, int channel, double x, double y, const Turbul
   double frequencyX = t.baseFrequencyX, frequencyY = t.baseFrequencyY;
   Stitch stitch{};
   const Stitch* stitching = nullptr;
-  if (t.stitchTiles) {
+  const double reach = (std::fabs(t.tile[0]) + t.tile[2]) * frequencyX +
+                      (std::fabs(t.tile[1]) + t.tile[3]) * frequencyY;
+  if (t.stitchTiles && t.tile[2] > 0 && t.tile[3] > 0 && reach < kMaxCoordinate / 65536) {
     frequencyX = StitchedFrequency(frequencyX, t.tile[2]);
     frequencyY = StitchedFrequency(frequencyY, t.tile[3]);
     stitch.width = int(t.tile[2] * frequencyX + 0.5);
@@ -136,7 +144,7 @@ double Sum(const Lattice& lattice, int channel, double x, double y, const Turbul
   double sum = 0;
   double vec[2] = {x * frequencyX, y * frequencyY};
   double ratio = 1;
-  for (int32_t octave = 0; octave < t.octaves; ++octave) {
+  for (int32_t octave = 0; octave < std::min(t.octaves, kMaxOctaves); ++octave) {
     const double noise = Noise2(lattice, channel, vec, stitching);
     sum += (t.fractalNoise ? noise : std::fabs(noise)) / ratio;
     vec[0] *= 2;
@@ -156,7 +164,7 @@ double Sum(const Lattice& lattice, int channel, double x, double y, const Turbul
 
 bool TurbulenceImage(int32_t width, int32_t height, const Turbulence& t, FilterImage& out,
                      FilterBudget& budget) {
-  const uint64_t octaves = uint64_t(std::max(t.octaves, 1));
+  const uint64_t octaves = uint64_t(std::clamp(t.octaves, 1, kMaxOctaves));
   if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * octaves * 4)) return false;
   Lattice lattice;
   Init(lattice, long(std::round(t.seed)));

@@ -19,7 +19,7 @@ struct Turbulence {
   std::array<double, 6> pixelToUser = {1, 0, 0, 1, 0, 0};
 };
 
-// Fills `out` (width x height) with the noise, premultiplied. Costs pixels x
-// octaves x 4.
+// Fills `out` (width x height) with the noise, premultiplied. At most 16
+// octaves count; costs pixels x octaves x 4.
 bool TurbulenceImage(int32_t width, int32_t height, const Turbulence& turbulence,
                      FilterImage& out, FilterBudget& budget);

@@ -190,7 +190,7 @@ std::vector<HostileFile> HostileFiles() {
       {"filter-turbulence-octaves.svg",
        kOpen + std::string("<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1e30'/>"
                            "</filter><rect width='50' height='50' filter='url(#f)'/>") + kClose,
-       false},
+       true},  // octaves past 16 add nothing and are not computed
       {"filter-numbers-absurd.svg",
        kOpen + std::string("<filter id='f'><feGaussianBlur stdDeviation='nan 1e30'/>"
                            "<feMorphology radius='1e30 -1'/><feOffset dx='inf' dy='-1e39'/>"
