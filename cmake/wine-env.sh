@@ -38,8 +38,18 @@ dorpane_prepare_prefix() {
     echo "Creating the Wine prefix $WINEPREFIX (once; takes a few minutes)" >&2
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
   fi
-  # Text in test drawings and in the viewer needs a font in the prefix.
-  cp -u /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Text in test drawings and in the viewer needs fonts in the prefix: DejaVu
+  # and Liberation in the system's font folder, and Liberation Mono only in
+  # the user's own (where Windows 10 and later install a user's fonts), so
+  # tests can tell that both folders are read.
+  cp -u /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+        /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+        /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf \
+        /usr/share/fonts/truetype/liberation/LiberationSerif-*.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+  local user_fonts="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Microsoft/Windows/Fonts"
+  mkdir -p "$user_fonts"
+  cp -u /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf "$user_fonts/"
 }
 dorpane_wine_ready() {
   [ -z "${dorpane_prefix_job:-}" ] || wait "$dorpane_prefix_job"

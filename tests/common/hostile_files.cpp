@@ -136,6 +136,14 @@ std::string Image(const std::string& href) {
          href + "'/>" + kClose;
 }
 
+// A filter chain of blurs each wider than the drawing: cheap to write, far
+// beyond the work budget of a render at any size.
+std::string CostlyFilterChain(int blurs) {
+  std::string filter = "<filter id='f'>";
+  for (int i = 0; i < blurs; ++i) filter += "<feGaussianBlur stdDeviation='10000'/>";
+  return kOpen + filter + "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
+}
+
 }  // namespace
 
 std::vector<HostileFile> HostileFiles() {
@@ -195,6 +203,21 @@ std::vector<HostileFile> HostileFiles() {
       {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
       {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
       {"image-http.svg", Image("http://localhost:9/x.png"), true},
+      {"filter-chain-costly.svg", CostlyFilterChain(100), false},
+      {"filter-turbulence-octaves.svg",
+       kOpen + std::string("<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1e30'/>"
+                           "</filter><rect width='50' height='50' filter='url(#f)'/>") + kClose,
+       true},  // octaves past 16 add nothing and are not computed
+      {"filter-numbers-absurd.svg",
+       kOpen + std::string("<filter id='f'><feGaussianBlur stdDeviation='nan 1e30'/>"
+                           "<feMorphology radius='1e30 -1'/><feOffset dx='inf' dy='-1e39'/>"
+                           "<feConvolveMatrix order='3' kernelMatrix='nan 1 1 1 inf 1 1 1 1' "
+                           "targetX='1e30'/><feColorMatrix values='nan'/>"
+                           "<feComponentTransfer><feFuncR type='gamma' exponent='nan'/>"
+                           "</feComponentTransfer><feDiffuseLighting surfaceScale='inf'>"
+                           "<fePointLight z='nan'/></feDiffuseLighting></filter>"
+                           "<rect width='50' height='50' filter='url(#f)'/>") + kClose,
+       true},
       {"image-huge-png.svg",
        Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
   };

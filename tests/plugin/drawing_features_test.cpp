@@ -1,0 +1,198 @@
+// What real drawings use, read back from the plug-in's thumbnails: filter
+// effects (soft edges, shadows, the linearRGB default), text in fonts from
+// the system's font folder and from the user's own, <switch> and
+// transform-origin, an ellipse's automatic radius. The test prefix holds Liberation Sans in the Windows
+// font folder and Liberation Mono only in the user's (cmake/wine-env.sh).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows from the top
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * width + x]; }
+};
+
+std::string Svg(int width, int height, const std::string& body) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
+         "' height='" + std::to_string(height) + "'>" + body + "</svg>";
+}
+
+int Red(uint32_t rgb) { return int(rgb >> 16); }
+int Blue(uint32_t rgb) { return int(rgb & 0xFF); }
+
+// The darkest of the three channels is what text and shapes on white leave.
+bool Inked(uint32_t rgb) { return std::min({Red(rgb), int((rgb >> 8) & 0xFF), Blue(rgb)}) < 128; }
+
+class Drawing : public ListerTest {
+ protected:
+  // The thumbnail of `svg` at its own size (the box is the drawing's size).
+  Picture Thumbnail(const std::string& svg, int width, int height) {
+    const std::wstring path = folder.Write(L"drawing.svg", svg);
+    HBITMAP thumbnail = plugin.ListGetPreviewBitmapW(path.c_str(), width, height, nullptr, 0);
+    Picture picture;
+    if (thumbnail == nullptr) return picture;
+    BITMAP bitmap{};
+    GetObjectW(thumbnail, sizeof(bitmap), &bitmap);
+    picture.width = bitmap.bmWidth;
+    picture.height = bitmap.bmHeight;
+    for (int y = 0; y < bitmap.bmHeight; ++y) {
+      const auto* row = static_cast<const uint8_t*>(bitmap.bmBits) + y * bitmap.bmWidthBytes;
+      for (int x = 0; x < bitmap.bmWidth; ++x) {
+        picture.rgb.push_back(uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 |
+                              row[x * 3]);
+      }
+    }
+    DeleteObject(thumbnail);
+    return picture;
+  }
+
+  // Columns from the first to the last inked one in rows [top, bottom).
+  static int InkWidth(const Picture& picture, int top, int bottom) {
+    int first = picture.width, last = -1;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (Inked(picture.At(x, y))) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+      }
+    }
+    return last < first ? 0 : last - first + 1;
+  }
+};
+
+TEST_F(Drawing, ABlurSoftensEdgesBeyondTheShape) {
+  const Picture blurred = Thumbnail(
+      Svg(100, 100,
+          "<filter id='b'><feGaussianBlur stdDeviation='4'/></filter>"
+          "<rect x='30' y='30' width='40' height='40' fill='black' filter='url(#b)'/>"),
+      100, 100);
+  ASSERT_EQ(blurred.width, 100);
+  EXPECT_LT(Red(blurred.At(50, 50)), 10);  // the middle stays black
+  const int edge = Red(blurred.At(30, 50));
+  EXPECT_GT(edge, 80);  // the edge is half grey, not hard
+  EXPECT_LT(edge, 180);
+  EXPECT_LT(Red(blurred.At(27, 50)), 250);  // shadow reaches past the shape
+  // but not past the filter region, 10 % of the shape's width around it
+  EXPECT_EQ(blurred.At(25, 50), kWhite);
+}
+
+TEST_F(Drawing, ADropShadowFallsBehindAndBesideTheShape) {
+  const Picture shadowed = Thumbnail(
+      Svg(100, 100,
+          "<filter id='s' x='-50%' y='-50%' width='200%' height='200%'>"
+          "<feDropShadow dx='10' dy='10' stdDeviation='0.1' flood-color='#0000ff'/></filter>"
+          "<rect x='20' y='20' width='40' height='40' fill='#ff0000' filter='url(#s)'/>"),
+      100, 100);
+  ASSERT_EQ(shadowed.width, 100);
+  EXPECT_EQ(shadowed.At(40, 40), 0xFF0000u);
+  EXPECT_EQ(shadowed.At(65, 65), 0x0000FFu);
+  EXPECT_EQ(shadowed.At(10, 10), kWhite);
+}
+
+TEST_F(Drawing, ColourOperationsWorkInLinearRgbUnlessToldOtherwise) {
+  // Greying pure red: in linearRGB the grey is 0.213 of full light, which is
+  // about 128 once back in sRGB; in sRGB it is 0.213 of 255, 54.
+  struct Case { const char* space; int grey; };
+  for (const Case& c : {Case{"linearRGB", 128}, Case{"sRGB", 54}}) {
+    const Picture grey = Thumbnail(
+        Svg(40, 40,
+            std::string("<filter id='g' color-interpolation-filters='") + c.space +
+                "'><feColorMatrix type='saturate' values='0'/></filter>"
+                "<rect width='40' height='40' fill='#ff0000' filter='url(#g)'/>"),
+        40, 40);
+    ASSERT_EQ(grey.width, 40) << c.space;
+    EXPECT_NEAR(Red(grey.At(20, 20)), c.grey, 3) << c.space;
+    EXPECT_EQ(Red(grey.At(20, 20)), Blue(grey.At(20, 20))) << c.space;
+  }
+}
+
+TEST_F(Drawing, TextIsSetInFontsFromTheSystemAndTheUsersFontFolders) {
+  // Liberation Sans is proportional, Liberation Mono is not: eight i's are
+  // far narrower than eight M's in the one and as wide in the other. A font
+  // that was not found falls back to one the prefix does not have, and
+  // draws nothing.
+  struct Case { const char* family; bool monospaced; };
+  for (const Case& c : {Case{"Liberation Sans", false}, Case{"Liberation Mono", true}}) {
+    const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
+    const Picture text = Thumbnail(Svg(300, 100,
+                                       "<text x='10' y='35' " + font + ">iiiiiiii</text>"
+                                       "<text x='10' y='85' " + font + ">MMMMMMMM</text>"),
+                                   300, 100);
+    ASSERT_EQ(text.width, 300) << c.family;
+    const int narrow = InkWidth(text, 0, 50);
+    const int wide = InkWidth(text, 50, 100);
+    ASSERT_GT(wide, 100) << c.family << " drew no text";
+    if (c.monospaced) {
+      EXPECT_GT(narrow * 10, wide * 8) << c.family;
+    } else {
+      EXPECT_LT(narrow * 2, wide) << c.family;
+    }
+  }
+}
+
+TEST_F(Drawing, SwitchDrawsTheFirstChildWhoseConditionsHold) {
+  const Picture chosen = Thumbnail(
+      Svg(30, 10,
+          "<switch>"
+          "<rect width='30' height='10' fill='#ff0000' systemLanguage='zz'/>"
+          "<rect width='30' height='10' fill='#ff0000' requiredExtensions='urn:none'/>"
+          "<rect width='30' height='10' fill='#0000ff'/>"
+          "<rect width='30' height='10' fill='#ff0000'/>"
+          "</switch>"),
+      30, 10);
+  ASSERT_EQ(chosen.width, 30);
+  EXPECT_EQ(chosen.At(15, 5), 0x0000FFu);
+}
+
+TEST_F(Drawing, BlendModesMixWithTheBackdropUnlessTheGroupIsIsolated) {
+  // Grey multiplied onto red leaves dark red; inside an isolated group the
+  // grey has nothing to mix with and stays grey. Beside the red (x = 30)
+  // the backdrop is transparent and the grey shows as it is.
+  const std::string grey =
+      "<rect x='0' y='0' width='40' height='20' fill='#808080' style='mix-blend-mode:multiply'/>";
+  struct Case { const char* group; uint32_t overRed; };
+  for (const Case& c : {Case{"<g>", 0x800000}, Case{"<g style='isolation:isolate'>", 0x808080}}) {
+    const Picture mixed = Thumbnail(
+        Svg(40, 20, "<rect width='20' height='20' fill='#ff0000'/>" + std::string(c.group) + grey +
+                        "</g>"),
+        40, 20);
+    ASSERT_EQ(mixed.width, 40) << c.group;
+    EXPECT_EQ(mixed.At(10, 10), c.overRed) << c.group;
+    EXPECT_EQ(mixed.At(30, 10), 0x808080u) << c.group;
+  }
+}
+
+TEST_F(Drawing, TransformOriginMovesThePointARotationTurnsAround) {
+  // A half turn around the centre keeps a centred square where it is;
+  // around the top-left corner it would leave the picture.
+  const Picture turned = Thumbnail(
+      Svg(100, 100,
+          "<rect x='40' y='40' width='20' height='20' fill='#0000ff' transform='rotate(180)' "
+          "transform-origin='center'/>"),
+      100, 100);
+  ASSERT_EQ(turned.width, 100);
+  EXPECT_EQ(turned.At(50, 50), 0x0000FFu);
+  EXPECT_EQ(turned.At(30, 30), kWhite);
+}
+
+TEST_F(Drawing, AnEllipseWithOneRadiusTakesItForBoth) {
+  // ry missing or negative is `auto`: the ellipse is a circle of rx.
+  for (const char* ry : {"", " ry='-5'"}) {
+    const Picture circle = Thumbnail(
+        Svg(100, 100,
+            std::string("<ellipse cx='50' cy='50' rx='30'") + ry + " fill='#0000ff'/>"),
+        100, 100);
+    ASSERT_EQ(circle.width, 100) << ry;
+    EXPECT_EQ(circle.At(50, 75), 0x0000FFu) << ry;
+    EXPECT_EQ(circle.At(50, 85), kWhite) << ry;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+"""Writes the fidelity report (Markdown, to stdout) from the tables of
+run.sh: one line per drawing, "area/feature/name.svg<TAB>share", share being
+the fraction of pixels within 10 of the reference. A table may be missing.
+A third argument names hand-written notes appended as they are."""
+import os
+import sys
+
+MATCH = 0.99
+AREAS = ["filters", "painting", "structure", "masking", "paint-servers", "shapes", "extra", "text"]
+
+
+def read(path):
+    if not os.path.exists(path):
+        return {}
+    shares = {}
+    with open(path) as table:
+        for line in table:
+            name, share = line.rstrip("\n").split("\t")
+            shares[name] = float(share)
+    return shares
+
+
+def area(name):
+    parts = name.split("/")
+    return parts[1] if parts[0] == "tests" else parts[0]
+
+
+def cell(shares, names):
+    if not shares:
+        return "-"
+    matched = sum(1 for n in names if shares.get(n, 0) >= MATCH)
+    return f"{matched} / {len(names)} ({100 * matched / len(names):.1f} %)"
+
+
+def main():
+    before, after = read(sys.argv[1]), read(sys.argv[2])
+    names = sorted(after or before)
+    by_area = {a: [n for n in names if area(n) == a] for a in AREAS}
+    print("# Fidelity against the resvg test suite\n")
+    print("Every resvg drawing of the shared corpus with a reference PNG, drawn by the")
+    print("built 64-bit plug-in (`ListGetPreviewBitmapW` under wine64) at its")
+    print("reference's size and compared with the reference composited onto white. A")
+    print("file matches when no channel differs by more than 10 on at least 99 % of its")
+    print("pixels. `text` needs resvg's test fonts, which this machine lacks.")
+    print("Regenerate with `tools/fidelity/run.sh` (`--before` records the first column).\n")
+    print("| area | before | after |")
+    print("|---|---|---|")
+    for a in AREAS:
+        if by_area[a]:
+            print(f"| {a} | {cell(before, by_area[a])} | {cell(after, by_area[a])} |")
+    non_text = [n for n in names if area(n) != "text"]
+    print(f"| **all but text** | {cell(before, non_text)} | {cell(after, non_text)} |")
+    print(f"| all | {cell(before, names)} | {cell(after, names)} |\n")
+    shares = after or before
+    print("## Files that do not match" + (" (after)" if after else " (before)") + "\n")
+    print("Share of pixels within tolerance in brackets.\n")
+    for a in AREAS:
+        failing = [n for n in by_area[a] if shares.get(n, 0) < MATCH]
+        if failing:
+            print(f"**{a}** ({len(failing)}):\n")
+            for n in failing:
+                print(f"- `{n}` ({100 * shares.get(n, 0):.1f} %)")
+            print()
+    if len(sys.argv) > 3 and os.path.exists(sys.argv[3]):
+        with open(sys.argv[3]) as notes:
+            print(notes.read(), end="")
+
+
+main()
