@@ -3,18 +3,9 @@
 #include <cstdint>
 
 #include "encoded_text.h"
+#include "svg_pieces.h"
 
 namespace {
-
-const std::string kOpen = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
-const std::string kClose = "</svg>";
-
-std::string Repeat(const std::string& piece, int count) {
-  std::string out;
-  out.reserve(piece.size() * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
 
 std::string Nested(const std::string& open, const std::string& close, int depth) {
   return kOpen + Repeat(open, depth) + "<rect width='10' height='10'/>" + Repeat(close, depth) +

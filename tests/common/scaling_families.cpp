@@ -7,19 +7,11 @@
 #include <cstdio>
 
 #include "encoded_text.h"
+#include "svg_pieces.h"
 
 namespace {
 
-const std::string kOpen = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
-const std::string kClose = "</svg>";
 const std::string kMark = "<rect width='10' height='10' fill='blue'/>";
-
-std::string Repeat(const std::string& piece, int count) {
-  std::string out;
-  out.reserve(piece.size() * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
 
 std::string StyleComments(int scale) {
   return kOpen + "<style>" + Repeat("/**/", 50000 * scale) + "</style>" + kMark + kClose;
