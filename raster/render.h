@@ -1,5 +1,5 @@
-// The SVG raster pipeline: file -> decode -> structure guard -> lunasvg ->
-// opaque 24-bit bitmap.
+// The SVG raster pipeline: file -> decode -> lunasvg inside the document's
+// budget -> opaque 24-bit bitmap.
 //
 // Every call starts from the file on disk: it reads, parses, renders and
 // releases within the call and keeps no state, so it may run on any thread.
@@ -7,8 +7,7 @@
 // byte-order marks, UTF-16; decode.h), each load and render runs inside the
 // document's work and memory budget (document_budget.h), only data: images
 // are drawn, and every call ends in bounded time on a 1 MB stack with a
-// bitmap or none. Paths
-// longer than MAX_PATH are opened in their \\?\ form.
+// bitmap or none. Paths longer than MAX_PATH are opened in their \\?\ form.
 // The returned bitmap is a DIB section, 24 bits per pixel, top-down, rows
 // padded to 4 bytes, composited onto the backdrop (white unless the caller
 // asks otherwise). It belongs to the caller.

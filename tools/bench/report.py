@@ -282,7 +282,7 @@ def main(composite_json, samples_tsv, markdown, png):
             note = (f"- {label}: the median file takes {f['ours']:.3f} ms against "
                     f"{f['lunasvg']:.3f} ms for lunasvg and {f['floor']:.3f} ms for the platform "
                     f"floor (medians over files), leaving {rest:.3f} ms for everything else "
-                    "(the pre-scan of the text, the pass, writing the DIB).")
+                    "(decoding, the budget's counting, the pass, writing the DIB).")
             if f["written"] is not None:
                 note += (f" Writing each byte of the fresh DIB once, which any render must do, "
                          f"raises the floor to {f['written']:.3f} ms (its pages are faulted in "
