@@ -13,7 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 corpus=${CORPUS:-../shared/corpus}
-drawing=${DRAWING:-$corpus/realworld/oxygen-icons/applications-multimedia.svg}
+# A drawing without filters: the library alone draws it at 8192 x 8192
+# within what one render of filters may cost.
+drawing=${DRAWING:-$corpus/realworld/oxygen-icons/document-sign.svg}
 memory_file=${MEMORY_FILE:-$corpus/resvg/tests/shapes/rect/ry-attribute-clamping.svg}
 [ -d "$corpus" ] || { echo "no corpus at $corpus (set CORPUS)" >&2; exit 1; }
 out=build/bench
