@@ -231,6 +231,21 @@ class CursorWatch {
   std::thread watcher_;
 };
 
+// Lifts the suite's host above every other window at a given left edge for
+// one test, and puts it back as the other tests expect it.
+class RaisedHost {
+ public:
+  RaisedHost(HWND host, int left) : host_(host) {
+    SetWindowPos(host_, HWND_TOPMOST, left, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ~RaisedHost() {
+    SetWindowPos(host_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
+ private:
+  HWND host_;
+};
+
 // A drawing that takes a while to render: many overlapping strokes.
 std::string SlowDrawing() {
   std::string svg =
@@ -249,6 +264,10 @@ TEST_F(ViewerInputTest, WaitCursorWhileRenderingOnlyOverTheViewer) {
   const HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));
   const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
 
+  // The other architecture's tests run at the same time on the same desktop:
+  // keep this host above their windows, and away from where their copy of
+  // this test puts its own.
+  RaisedHost raised(host, sizeof(void*) == 8 ? 0 : 2 * kHostWidth);
   POINT over{kHostWidth / 2, kHostHeight / 2};
   ClientToScreen(viewer, &over);
   ASSERT_TRUE(SetCursorPos(over.x, over.y));
