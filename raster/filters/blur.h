@@ -10,9 +10,15 @@
 
 #include "raster/filters/filter_image.h"
 
-// The blur's reach in pixels on one side for a deviation: what its cost and
-// a drop shadow's margin are measured by.
+// The blur's reach in pixels on one side for a deviation: how far a pixel's
+// colour spreads.
 int32_t BlurReach(float deviation);
+
+// The pixel operations a blur of a width x height image costs: one for
+// every pixel, plus per direction the sampled kernel's taps, or the three
+// boxes' visits and the sums they start each line with. It does not grow
+// with a box's width past the image.
+uint64_t BlurCost(int32_t width, int32_t height, float deviationX, float deviationY);
 
 // False, with the image untouched, when the budget cannot pay for it.
 bool GaussianBlur(FilterImage& image, float deviationX, float deviationY, FilterBudget& budget);

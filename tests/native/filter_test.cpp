@@ -93,13 +93,69 @@ TEST(GaussianBlur, LeavesAnEvenFieldEvenAndBlursEachDirectionAlone) {
   EXPECT_GT(At(column, 4, 3)[3], 0);
 }
 
+// The three boxes of one direction as the header defines them, summed and
+// divided plainly, one line at a time.
+FilterImage PlainBoxBlur(const FilterImage& image, float deviation, bool horizontal) {
+  const int32_t box = int32_t(std::floor(deviation * 1.87997120597325f + 0.5f));
+  const int32_t shift = box % 2 == 0 ? 1 : 0;
+  const int32_t count = horizontal ? image.width : image.height;
+  const int32_t lines = horizontal ? image.height : image.width;
+  FilterImage out = image;
+  const auto index = [&](int32_t line, int32_t i, int channel) {
+    const int32_t x = horizontal ? i : line, y = horizontal ? line : i;
+    return (size_t(y) * image.width + x) * 4 + channel;
+  };
+  for (const auto& [from, to] : {std::pair{-box / 2, box / 2 - shift},
+                                 std::pair{-box / 2 + shift, box / 2},
+                                 std::pair{-box / 2, box / 2}}) {
+    const FilterImage in = out;
+    const uint32_t width = uint32_t(to - from + 1);
+    for (int32_t line = 0; line < lines; ++line) {
+      for (int channel = 0; channel < 4; ++channel) {
+        uint64_t sum = 0;
+        for (int32_t k = std::max(from, 0); k <= std::min(to, count - 1); ++k) {
+          sum += in.pixels[index(line, k, channel)];
+        }
+        for (int32_t i = 0; i < count; ++i) {
+          out.pixels[index(line, i, channel)] = uint8_t((sum + width / 2) / width);
+          if (i + from >= 0 && i + from < count) sum -= in.pixels[index(line, i + from, channel)];
+          if (i + to + 1 < count) sum += in.pixels[index(line, i + to + 1, channel)];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST(GaussianBlur, BoxesMatchThePlainSumsAndDivisions) {
+  struct Case { int32_t width, height; float deviationX, deviationY; };
+  // Odd and even boxes, each direction alone and both, a box wider than the
+  // image, and one wider than 2^14 (its divisions take the other path).
+  const Case cases[] = {{37, 23, 2.5f, 0}, {37, 23, 0, 3.2f}, {37, 23, 6, 40},
+                        {9, 50, 100, 2.1f}, {20000, 1, 9000, 0}, {1, 20000, 0, 9000}};
+  uint32_t seed = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.deviationX
+                                    << " " << c.deviationY);
+    FilterImage image = BlankImage(c.width, c.height);
+    for (uint8_t& byte : image.pixels) byte = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    FilterImage want = image;
+    if (c.deviationX > 0) want = PlainBoxBlur(want, c.deviationX, true);
+    if (c.deviationY > 0) want = PlainBoxBlur(want, c.deviationY, false);
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(GaussianBlur(image, c.deviationX, c.deviationY, budget));
+    EXPECT_TRUE(image.pixels == want.pixels);
+  }
+}
+
 TEST(GaussianBlur, RefusedWhenTheBudgetIsShortAndThenChangesNothing) {
   FilterImage image = Dot(101);
   const FilterImage before = image;
-  FilterBudget budget = {101 * uint64_t(BlurReach(10)) - 1};
+  const uint64_t cost = BlurCost(101, 1, 10, 0);
+  FilterBudget budget = {cost - 1};
   EXPECT_FALSE(GaussianBlur(image, 10, 0, budget));
   EXPECT_EQ(image.pixels, before.pixels);
-  EXPECT_EQ(budget.remaining, 101 * uint64_t(BlurReach(10)) - 1);
+  EXPECT_EQ(budget.remaining, cost - 1);
   budget.remaining += 1;
   EXPECT_TRUE(GaussianBlur(image, 10, 0, budget));
   EXPECT_EQ(budget.remaining, 0u);
