@@ -120,8 +120,16 @@ MatrixValues LuminanceToAlphaMatrix() {
   return {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2125f, 0.7154f, 0.0721f, 0, 0};
 }
 
+// Pixel operations per pixel, measured against a covered pixel's fill: each
+// pixel is un-premultiplied to floats, transformed and premultiplied back;
+// the transfer functions may each call pow.
+constexpr uint64_t kMatrixCost = 7;
+constexpr uint64_t kTransferCost = 12;
+
 bool ApplyColorMatrix(FilterImage& image, const MatrixValues& m, FilterBudget& budget) {
-  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height))) return false;
+  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * kMatrixCost)) {
+    return false;
+  }
   EachStraightPixel(image, [&m](float* rgba) {
     float out[4];
     for (int row = 0; row < 4; ++row) {
@@ -135,7 +143,9 @@ bool ApplyColorMatrix(FilterImage& image, const MatrixValues& m, FilterBudget& b
 
 bool ApplyComponentTransfer(FilterImage& image, const std::array<TransferFunction, 4>& functions,
                             FilterBudget& budget) {
-  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height))) return false;
+  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * kTransferCost)) {
+    return false;
+  }
   EachStraightPixel(image, [&functions](float* rgba) {
     for (int c = 0; c < 4; ++c) rgba[c] = ApplyTransfer(functions[size_t(c)], rgba[c]);
   });

@@ -39,9 +39,14 @@ float SeparableBlend(BlendMode mode, float backdrop, float source) {
   return source;
 }
 
+// Pixel operations per pixel and input: the blend and arithmetic formulas
+// work on floats per channel.
+constexpr uint64_t kInputCost = 5;
+
 bool Prepare(int32_t width, int32_t height, size_t inputs, FilterImage& out,
              FilterBudget& budget) {
-  if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * std::max<size_t>(inputs, 1))) {
+  if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * kInputCost *
+                                std::max<size_t>(inputs, 1))) {
     return false;
   }
   out = BlankImage(width, height);

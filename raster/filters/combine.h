@@ -1,7 +1,7 @@
 // Primitives that move, fill or combine premultiplied images of one size:
 // feOffset, feFlood, feBlend, feComposite and feMerge. Each returns a new
-// image (or false, when the budget cannot pay for it: one unit a pixel and
-// input).
+// image (or false, when the budget cannot pay for it: a few pixel operations
+// a pixel and input).
 #pragma once
 
 #include <array>

@@ -33,7 +33,10 @@ float Straight(const uint8_t* pixel, int channel) {
 bool Convolve(FilterImage& image, const ConvolveMatrix& m, FilterBudget& budget) {
   const size_t size = size_t(m.orderX) * size_t(m.orderY);
   if (m.orderX <= 0 || m.orderY <= 0 || m.kernel.size() != size || m.divisor == 0) return false;
-  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * size)) return false;
+  // Each tap multiplies and adds four float channels: three pixel operations.
+  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * size * 3)) {
+    return false;
+  }
   FilterImage out = BlankImage(image.width, image.height);
   for (int32_t y = 0; y < image.height; ++y) {
     for (int32_t x = 0; x < image.width; ++x) {
@@ -66,7 +69,8 @@ bool Convolve(FilterImage& image, const ConvolveMatrix& m, FilterBudget& budget)
 
 bool Displace(const FilterImage& in, const FilterImage& map, float scaleX, float scaleY,
               int xChannel, int yChannel, FilterImage& out, FilterBudget& budget) {
-  if (!ChargeBudget(budget, uint64_t(in.width) * uint64_t(in.height) * 2)) return false;
+  // A map lookup, a rounded source position and a copy: five pixel operations.
+  if (!ChargeBudget(budget, uint64_t(in.width) * uint64_t(in.height) * 5)) return false;
   out = BlankImage(in.width, in.height);
   for (int32_t y = 0; y < in.height; ++y) {
     for (int32_t x = 0; x < in.width; ++x) {

@@ -83,6 +83,30 @@ bool DropShadow(const FilterImage& in, const FilterPrimitive& p, FilterBudget& b
          MergeImages({&moved, &in}, in.width, in.height, out, budget);
 }
 
+size_t InputCount(const FilterPrimitive& p) {
+  switch (p.kind) {
+    case PrimitiveKind::Flood:
+    case PrimitiveKind::Turbulence:
+      return 0;
+    case PrimitiveKind::Blend:
+    case PrimitiveKind::Composite:
+    case PrimitiveKind::DisplacementMap:
+      return 2;
+    case PrimitiveKind::Merge:
+      return p.mergeInputs.size();
+    default:
+      return 1;
+  }
+}
+
+// What a primitive costs around its own work, in pixel operations per
+// pixel: each input is copied and perhaps converted to the primitive's
+// colour space (three), and the result is cleared outside its subregion
+// (one).
+uint64_t HandlingCost(const FilterPrimitive& p, uint64_t pixels) {
+  return pixels * (3 * uint64_t(InputCount(p)) + 1);
+}
+
 bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& budget,
                   FilterImage& out) {
   const int32_t width = chain.source.width, height = chain.source.height;
@@ -152,7 +176,11 @@ bool RunFilter(const FilterImage& source, const std::vector<FilterPrimitive>& pr
     if (!p.result.empty()) keptPixels += uint64_t(source.width) * uint64_t(source.height);
     if (keptPixels > kMaxKeptPixels) return false;
     Result made{{}, p.linearRgb, p.subregion};
-    if (!RunPrimitive(chain, p, budget, made.image)) return false;
+    const uint64_t pixels = uint64_t(source.width) * uint64_t(source.height);
+    if (!ChargeBudget(budget, HandlingCost(p, pixels)) ||
+        !RunPrimitive(chain, p, budget, made.image)) {
+      return false;
+    }
     ClearOutside(made.image, p.subregion);
     if (!p.result.empty()) chain.named[p.result] = made;
     chain.previous = std::move(made);

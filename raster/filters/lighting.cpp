@@ -59,7 +59,9 @@ float SpotFactor(const LightSource& light, const Vector& toLight) {
 }  // namespace
 
 bool LightImage(FilterImage& image, const Lighting& lighting, FilterBudget& budget) {
-  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * 9)) return false;
+  // A Sobel normal of nine taps, a light vector, a square root or two and
+  // perhaps pow, in floats: 27 pixel operations.
+  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * 27)) return false;
   FilterImage lit = BlankImage(image.width, image.height);
   for (int32_t y = 0; y < image.height; ++y) {
     for (int32_t x = 0; x < image.width; ++x) {

@@ -43,7 +43,7 @@ bool Morphology(FilterImage& image, int32_t radiusX, int32_t radiusY, bool dilat
                 FilterBudget& budget) {
   const uint64_t window = uint64_t(std::max(radiusX, 0)) + uint64_t(std::max(radiusY, 0));
   if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) *
-                                std::max<uint64_t>(window * 2, 1))) {
+                                std::max<uint64_t>(window * 4, 1))) {
     return false;
   }
   MorphologyLines(image, radiusX, dilate, true);

@@ -26,9 +26,10 @@
 namespace lunasvg {
 namespace {
 
-// The engine counts pixel operations (a blur costs its region's pixels times
-// its reach); the document's budget counts them in units of this many, as it
-// counts covered pixels. With no budget current (tools that render the
+// The engine counts pixel operations (each primitive a few per pixel of its
+// region, sized so that a unit costs about the time it does elsewhere); the
+// document's budget counts them in units of this many, as it counts covered
+// pixels. With no budget current (tools that render the
 // library alone) a filter may spend up to 8192 x 8192 pixels times 256.
 constexpr uint64_t kPixelOperationsPerUnit = 16;
 constexpr uint64_t kWorkWithoutBudget = uint64_t(1) << 34;

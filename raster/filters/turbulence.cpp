@@ -165,7 +165,9 @@ double Sum(const Lattice& lattice, int channel, double x, double y, const Turbul
 bool TurbulenceImage(int32_t width, int32_t height, const Turbulence& t, FilterImage& out,
                      FilterBudget& budget) {
   const uint64_t octaves = uint64_t(std::clamp(t.octaves, 1, kMaxOctaves));
-  if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * octaves * 4)) return false;
+  // Four channels of gradient noise per octave, in floats: 34 pixel
+  // operations an octave.
+  if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * octaves * 34)) return false;
   Lattice lattice;
   Init(lattice, long(std::round(t.seed)));
   out = BlankImage(width, height);

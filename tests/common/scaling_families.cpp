@@ -164,6 +164,21 @@ std::string Map(int scale) {
          "stroke='black' d='" + d + "Z'/>" + kClose;
 }
 
+// One filter whose chain grows by 25 rounds of the costliest primitives per
+// scale step (noise of four octaves, a 3 x 3 convolution, a diffuse light
+// and a blur), each over the whole drawing: a few hundred bytes of markup
+// for seconds of pixel work unless every primitive is charged what it costs.
+std::string FilterChain(int scale) {
+  const std::string round =
+      "<feTurbulence baseFrequency='0.05' numOctaves='4'/>"
+      "<feConvolveMatrix order='3' kernelMatrix='1 2 1 2 4 2 1 2 1'/>"
+      "<feDiffuseLighting><feDistantLight azimuth='45' elevation='45'/></feDiffuseLighting>"
+      "<feGaussianBlur stdDeviation='3'/>";
+  return kOpen + "<filter id='f' x='0' y='0' width='100' height='100' "
+                 "filterUnits='userSpaceOnUse'>" + Repeat(round, 25 * scale) +
+         "</filter><rect width='100' height='100' fill='teal' filter='url(#f)'/>" + kClose;
+}
+
 }  // namespace
 
 const std::vector<ScalingFamily>& ScalingFamilies() {
@@ -181,6 +196,7 @@ const std::vector<ScalingFamily>& ScalingFamilies() {
       {"image-bomb", ".svg", ImageBomb, 16, 16},
       {"plot", ".svg", Plot, 0, 0},
       {"map", ".svg", Map, 0, 0},
+      {"filter-chain", ".svg", FilterChain, 4, 4},
   };
   return families;
 }

@@ -2,11 +2,11 @@
 // hostile kind seen against the library (many CSS comments, a long id copied
 // into many elements, selectors times declarations, overlapping url(...),
 // one big path through many <use>, deep nesting, tiny dashes, sibling
-// selectors, masks that fan out) and large legitimate drawings (a plot of
-// many circles, a map of one long path). The benchmark measures how time
-// and memory grow along each family; the tests check that every member ends
-// drawn or refused as the document budget decides. Platform-free apart from
-// zlib.
+// selectors, masks that fan out, a long chain of filter primitives) and
+// large legitimate drawings (a plot of many circles, a map of one long
+// path). The benchmark measures how time and memory grow along each family;
+// the tests check that every member ends drawn or refused as the document
+// budget decides. Platform-free apart from zlib.
 #pragma once
 
 #include <string>
