@@ -33,8 +33,9 @@ float Straight(const uint8_t* pixel, int channel) {
 bool Convolve(FilterImage& image, const ConvolveMatrix& m, FilterBudget& budget) {
   const size_t size = size_t(m.orderX) * size_t(m.orderY);
   if (m.orderX <= 0 || m.orderY <= 0 || m.kernel.size() != size || m.divisor == 0) return false;
-  // Each tap multiplies and adds four float channels: three pixel operations.
-  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * size * 3)) {
+  // Each tap tests the edge mode and multiplies and adds four float
+  // channels: six pixel operations.
+  if (!ChargeBudget(budget, uint64_t(image.width) * uint64_t(image.height) * size * 6)) {
     return false;
   }
   FilterImage out = BlankImage(image.width, image.height);

@@ -127,12 +127,15 @@ std::string Image(const std::string& href) {
          href + "'/>" + kClose;
 }
 
-// A filter chain of blurs each wider than the drawing: cheap to write, far
-// beyond the work budget of a render at any size.
-std::string CostlyFilterChain(int blurs) {
-  std::string filter = "<filter id='f'>";
-  for (int i = 0; i < blurs; ++i) filter += "<feGaussianBlur stdDeviation='10000'/>";
-  return kOpen + filter + "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
+// Convolutions of 200 x 200 taps: at the sizes the tests draw, each costs
+// more than a whole document's budget, so the first is refused before it
+// runs. (Long chains of affordable primitives are the filter-chain scaling
+// family.)
+std::string CostlyFilterChain(int convolutions) {
+  const std::string convolution =
+      "<feConvolveMatrix order='200' kernelMatrix='" + Repeat("1 ", 200 * 200) + "'/>";
+  return kOpen + "<filter id='f'>" + Repeat(convolution, convolutions) +
+         "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
 }
 
 }  // namespace
@@ -194,7 +197,7 @@ std::vector<HostileFile> HostileFiles() {
       {"image-unc.svg", Image("\\\\localhost\\share\\x.png"), true},
       {"image-file-url.svg", Image("file:///C:/windows/win.ini"), true},
       {"image-http.svg", Image("http://localhost:9/x.png"), true},
-      {"filter-chain-costly.svg", CostlyFilterChain(100), false},
+      {"filter-chain-costly.svg", CostlyFilterChain(3), false},
       {"filter-turbulence-octaves.svg",
        kOpen + std::string("<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1e30'/>"
                            "</filter><rect width='50' height='50' filter='url(#f)'/>") + kClose,
