@@ -4,7 +4,8 @@
 // approximation SVG describes (an even width shifts the first two boxes half
 // a pixel each way and widens the third by one); below 2, by the sampled
 // Gaussian itself, out to three deviations. Pixels beyond the image count as
-// transparent. Integer arithmetic only once the kernel is known, so every
+// transparent. Integer sums once the kernel is known, and a box's rounded
+// average computed exactly (floats only where that is proven), so every
 // build gives the same bytes.
 #pragma once
 
