@@ -87,6 +87,7 @@ size_t InputCount(const FilterPrimitive& p) {
   switch (p.kind) {
     case PrimitiveKind::Flood:
     case PrimitiveKind::Turbulence:
+    case PrimitiveKind::Image:
       return 0;
     case PrimitiveKind::Blend:
     case PrimitiveKind::Composite:
@@ -158,6 +159,10 @@ bool RunPrimitive(const Chain& chain, const FilterPrimitive& p, FilterBudget& bu
                       p.scaleX, p.scaleY, p.xChannel, p.yChannel, out, budget);
     case PrimitiveKind::Turbulence:
       return TurbulenceImage(width, height, p.turbulence, out, budget);
+    case PrimitiveKind::Image:
+      out = p.image;
+      if (p.linearRgb) ConvertToLinearRgb(out);
+      return true;
     case PrimitiveKind::Tile: {
       const Result tile = Input(chain, p.in, p.linearRgb);
       return TileImage(tile.image, tile.area, out, budget);

@@ -20,7 +20,7 @@
 
 enum class PrimitiveKind {
   GaussianBlur, Offset, Flood, Blend, Composite, Merge, ColorMatrix, ComponentTransfer, DropShadow,
-  Morphology, Tile, Lighting, ConvolveMatrix, DisplacementMap, Turbulence
+  Morphology, Tile, Lighting, ConvolveMatrix, DisplacementMap, Turbulence, Image
 };
 
 struct FilterPrimitive {
@@ -51,6 +51,7 @@ struct FilterPrimitive {
   int xChannel = 3;
   int yChannel = 3;
   ::Turbulence turbulence;
+  FilterImage image;  // image: the picture already placed in the region, sRGB
 };
 
 // Runs the chain on `source` (premultiplied sRGB, the region's size) and

@@ -363,6 +363,36 @@ int ChannelNamed(const std::string& name) {
   return 3;
 }
 
+FilterImage ReadCanvas(const Canvas& canvas, const PixelRect& area);
+
+// An embedded (data:) picture placed in the subregion as an <image> is in
+// its box, drawn over the region's pixels; one that cannot be decoded draws
+// nothing. False for any other reference, which the engine does not draw.
+bool ReadImage(const PrimitiveContext& c, const SVGFilterElement* primitive,
+               const Rect& subregion, FilterImage& image) {
+  const std::string* href = Written(primitive, "href");
+  if (!href) href = Written(primitive, "xlink:href");
+  if (!href || href->compare(0, 5, "data:") != 0) return false;
+  const int32_t width = c.pixels.right - c.pixels.left;
+  const int32_t height = c.pixels.bottom - c.pixels.top;
+  image = BlankImage(width, height);
+  const size_t comma = href->find(',', 5);
+  if (comma == std::string::npos) return true;
+  const Bitmap picture(plutovg_surface_load_from_image_base64(
+      href->data() + comma + 1, int(href->size() - comma - 1)));
+  if (picture.isNull()) return true;
+  Rect destination = subregion;
+  Rect source(0, 0, float(picture.width()), float(picture.height()));
+  SVGPreserveAspectRatio placement(PropertyID::PreserveAspectRatio);
+  if (const std::string* text = Written(primitive, "preserveAspectRatio")) placement.parse(*text);
+  placement.transformRect(destination, source);
+  auto canvas = Canvas::create(float(c.pixels.left), float(c.pixels.top), float(width),
+                               float(height));
+  canvas->drawImage(picture, destination, source, c.transform);
+  image = ReadCanvas(*canvas, {0, 0, width, height});
+  return true;
+}
+
 // False for a primitive the engine does not draw.
 bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
                    FilterPrimitive& p) {
@@ -445,6 +475,9 @@ bool ReadPrimitive(const PrimitiveContext& c, const SVGFilterElement* primitive,
     ReadTurbulence(c, primitive, sub, p.turbulence);
   } else if (name == "feTile") {
     p.kind = PrimitiveKind::Tile;
+  } else if (name == "feImage") {
+    p.kind = PrimitiveKind::Image;
+    return ReadImage(c, primitive, sub, p.image);
   } else if (name == "feDropShadow") {
     p.kind = PrimitiveKind::DropShadow;
     ReadDeviation(c, primitive, 2, p);

@@ -1,8 +1,9 @@
 // What real drawings use, read back from the plug-in's thumbnails: filter
-// effects (soft edges, shadows, the linearRGB default), text in fonts from
-// the system's font folder and from the user's own, <switch> and
-// transform-origin, an ellipse's automatic radius. The test prefix holds Liberation Sans in the Windows
-// font folder and Liberation Mono only in the user's (cmake/wine-env.sh).
+// effects (soft edges, shadows, embedded images, the linearRGB default),
+// text in fonts from the system's font folder and from the user's own,
+// <switch> and transform-origin, an ellipse's automatic radius. The test
+// prefix holds Liberation Sans in the Windows font folder and Liberation
+// Mono only in the user's (cmake/wine-env.sh).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -94,6 +95,34 @@ TEST_F(Drawing, ADropShadowFallsBehindAndBesideTheShape) {
   EXPECT_EQ(shadowed.At(40, 40), 0xFF0000u);
   EXPECT_EQ(shadowed.At(65, 65), 0x0000FFu);
   EXPECT_EQ(shadowed.At(10, 10), kWhite);
+}
+
+TEST_F(Drawing, AnEmbeddedImageIsPlacedInItsSubregion) {
+  // A 2 x 2 opaque red PNG in a 60 x 30 subregion: kept square and centred
+  // (35 to 65) by default, stretched over the whole subregion with
+  // preserveAspectRatio='none'. An image by reference (#id) is not drawn by
+  // the engine, so its element shows unfiltered.
+  const std::string red =
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGP4z8DwH4"
+      "QZYAwAR8oH+WdZbrcAAAAASUVORK5CYII=";
+  const std::string region = "filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'";
+  const Picture placed = Thumbnail(
+      Svg(100, 100,
+          "<filter id='meet' " + region + "><feImage href='" + red +
+              "' x='20' y='5' width='60' height='30'/></filter>"
+              "<filter id='none' " + region + "><feImage href='" + red +
+              "' x='20' y='40' width='60' height='30' preserveAspectRatio='none'/></filter>"
+              "<filter id='ref' " + region + "><feImage href='#shape'/></filter>"
+              "<rect width='100' height='100' fill='#0000ff' filter='url(#meet)'/>"
+              "<rect width='100' height='100' fill='#0000ff' filter='url(#none)'/>"
+              "<rect id='shape' y='80' width='100' height='20' fill='#00ff00' filter='url(#ref)'/>"),
+      100, 100);
+  ASSERT_EQ(placed.width, 100);
+  EXPECT_EQ(placed.At(50, 20), 0xFF0000u);
+  for (const int x : {25, 75}) EXPECT_EQ(placed.At(x, 20), kWhite) << x;
+  for (const int x : {22, 50, 78}) EXPECT_EQ(placed.At(x, 55), 0xFF0000u) << x;
+  EXPECT_EQ(placed.At(10, 55), kWhite);
+  EXPECT_EQ(placed.At(50, 90), 0x00FF00u);
 }
 
 TEST_F(Drawing, ColourOperationsWorkInLinearRgbUnlessToldOtherwise) {
