@@ -55,14 +55,15 @@ size_t LaneCount(const Lines& lines) {
 // the next integer. Wider boxes multiply by floor(2^52 / width) + 1 instead:
 // off by less than 1 / width, which is exact below 2^22 (a box is at most
 // 1.9 million wide).
+constexpr uint32_t kSmallBoxLimit = 1u << 14;
+
 struct BoxDivisor {
   explicit BoxDivisor(uint32_t width)
       : half(width / 2), inverse(1.f / float(width)),
-        reciprocal((uint64_t(1) << 52) / width + 1), small(width < (1u << 14)) {}
+        reciprocal((uint64_t(1) << 52) / width + 1) {}
   uint32_t half;
   float inverse;
   uint64_t reciprocal;
-  bool small;
 };
 
 struct SmallQuotient {
@@ -165,7 +166,8 @@ void BlurLines(FilterImage& image, float deviation, const Lines& lines) {
     const int32_t box = BoxWidth(deviation);
     const int32_t shift = box % 2 == 0 ? 1 : 0;
     const std::vector<uint8_t> zero(LaneCount<kLanes>(lines));
-    const bool small = BoxDivisor(uint32_t(box + 1)).small;
+    // The widest of the three boxes is box + 1.
+    const bool small = uint32_t(box + 1) < kSmallBoxLimit;
     const auto boxPass = [&](int32_t from, int32_t to) {
       return [&, from, to](const uint8_t* in, uint8_t* out) {
         if (small) {
