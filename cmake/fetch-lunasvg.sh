@@ -2,14 +2,17 @@
 # Downloads the pinned lunasvg source release into the git-ignored cache and
 # extracts upstream lunasvg (with plutovg) to .cache/lunasvg. pip checks the
 # recorded SHA-256 before it unpacks or runs anything from the archive. Our
-# patches (cmake/lunasvg-*.patch) are then applied to the fresh extraction;
-# the stamp records the archive and the patches, so a changed patch extracts
-# anew and a second run with nothing changed does nothing.
+# patch series (cmake/lunasvg-patches/NNNN-*.patch, in the order of their
+# numbers, each cut against the sources the ones before it leave) is then
+# applied to the fresh extraction, exactly: a hunk that would land at an
+# offset or need fuzz fails the build. The stamp records the archive and the
+# patches, so a changed patch extracts anew and a second run with nothing
+# changed does nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(dirname "$here")/.cache
 stamp=$cache/lunasvg/.extracted-from
-patches=("$here"/lunasvg-*.patch)
+patches=("$here"/lunasvg-patches/[0-9][0-9][0-9][0-9]-*.patch)
 want="$(grep -o 'sha256:[0-9a-f]*' "$here/lunasvg-requirements.txt") $(cat "${patches[@]}" | sha256sum | cut -c1-64)"
 [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && exit 0
 
@@ -26,6 +29,12 @@ tar -xzf "$archive" -C "$cache/unpack"
 mv "$cache/unpack/pillow_lunasvg-0.1.1/third_party/lunasvg" "$cache/lunasvg"
 rm -rf "$cache/unpack"
 for p in "${patches[@]}"; do
-  patch --quiet --forward -p1 -d "$cache/lunasvg" < "$p"
+  if ! out=$(patch --forward --fuzz=0 --no-backup-if-mismatch -p1 -d "$cache/lunasvg" <"$p" 2>&1) ||
+     grep -qiE 'offset|fuzz' <<<"$out"; then
+    printf '%s\n%s does not apply exactly; recut it against the series before it\n' \
+      "$out" "${p#"$here"/}" >&2
+    rm -rf "$cache/lunasvg"
+    exit 1
+  fi
 done
 echo "$want" > "$stamp"

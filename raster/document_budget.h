@@ -1,6 +1,6 @@
 // The work and memory one document may cost the library, counted where the
 // library does the work (the patched lunasvg and plutovg; see
-// cmake/lunasvg-work-budget.patch).
+// cmake/lunasvg-patches/0007-work-budget.patch).
 //
 // A DocumentBudget lives on the stack of the call that loads and renders one
 // document and is the current budget of its thread for as long as it lives
