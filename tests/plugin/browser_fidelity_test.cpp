@@ -1,0 +1,118 @@
+// Drawn as browsers draw them, read back from the plug-in's thumbnails:
+// gradient stops of differing opacity interpolated as straight colours, and
+// how attributes, style and shapes are read (hard gradient edges, ellipse
+// radii in percent, where a circle's dashes start, CSS-only properties,
+// style sheets of other types).
+#include <vector>
+
+#include "drawing_fixture.h"
+
+namespace {
+
+TEST_F(Drawing, GradientStopsOfDifferingOpacityMixTheirStraightColours) {
+  // Halfway from opaque red to transparent blue is purple at half alpha:
+  // over white, rgb(191, 127, 191). Interpolated premultiplied it would be
+  // rgb(255, 127, 127), a paler red. Each gradient's midpoints fall on the
+  // centres of the pixels named: the reflected and repeated ones span a
+  // fifth of the width, so their midpoint comes again, reflected on 30.
+  const std::string stops =
+      "<stop offset='0' stop-color='#ff0000'/>"
+      "<stop offset='1' stop-color='#0000ff' stop-opacity='0'/>";
+  struct Case { const char* element; const char* attributes; std::vector<int> middles; };
+  for (const Case& c : {
+           Case{"linearGradient", "x1='0.5' x2='100.5'", {50}},
+           Case{"radialGradient", "cx='0.5' cy='10.5' r='100'", {50}},
+           Case{"linearGradient", "x1='0.5' x2='20.5' spreadMethod='reflect'", {10, 30, 50}},
+           Case{"linearGradient", "x1='0.5' x2='20.5' spreadMethod='repeat'", {10, 30, 50}},
+       }) {
+    const std::string gradient = std::string("<") + c.element + " id='g' " + c.attributes +
+                                 " gradientUnits='userSpaceOnUse'>" + stops + "</" + c.element +
+                                 ">";
+    const Picture faded =
+        Thumbnail(Svg(101, 21, gradient + "<rect width='101' height='21' fill='url(#g)'/>"), 101, 21);
+    ASSERT_EQ(faded.width, 101) << c.attributes;
+    for (const int x : c.middles) {
+      const uint32_t middle = faded.At(x, 10);
+      EXPECT_NEAR(Red(middle), 191, 1) << c.attributes << " at " << x;
+      EXPECT_NEAR(Green(middle), 127, 1) << c.attributes << " at " << x;
+      EXPECT_NEAR(Blue(middle), 191, 1) << c.attributes << " at " << x;
+    }
+  }
+}
+
+TEST_F(Drawing, AFadeWhoseColourIsHeldKeepsItsHue) {
+  // Blue from opaque to transparent, and the same fade with the element's
+  // opacity on top: every pixel is blue over white, red and green equal and
+  // rising from left to right, blue full.
+  for (const char* opacity : {"1", "0.5"}) {
+    const Picture faded = Thumbnail(
+        Svg(100, 20,
+            "<linearGradient id='g'><stop offset='0' stop-color='#0000ff'/>"
+            "<stop offset='1' stop-color='#0000ff' stop-opacity='0'/></linearGradient>"
+            "<rect width='100' height='20' fill='url(#g)' opacity='" + std::string(opacity) +
+                "'/>"),
+        100, 20);
+    ASSERT_EQ(faded.width, 100) << opacity;
+    int previous = -1;
+    for (int x = 0; x < 100; x += 3) {
+      const uint32_t pixel = faded.At(x, 10);
+      EXPECT_EQ(Red(pixel), Green(pixel)) << opacity << " at " << x;
+      EXPECT_EQ(Blue(pixel), 255) << opacity << " at " << x;
+      EXPECT_GE(Red(pixel), previous) << opacity << " at " << x;
+      previous = Red(pixel);
+    }
+    const int lightest = std::string(opacity) == "1" ? 127 : 191;
+    EXPECT_NEAR(Red(faded.At(50, 10)), lightest, 2) << opacity;
+  }
+}
+
+TEST_F(Drawing, AttributesStyleAndShapesAreReadAsBrowsersReadThem) {
+  // Each drawing is 200 x 100; one pixel shows whether it was read right.
+  struct Case { const char* what; const char* body; int x, y; uint32_t want; };
+  const char* hardEdge =
+      "<linearGradient id='g'><stop offset='0' stop-color='#ff0000'/>"
+      "<stop offset='0.5' stop-color='#ff0000'/><stop offset='0.5' stop-color='#0000ff'/>"
+      "<stop offset='1' stop-color='#0000ff'/></linearGradient>"
+      "<rect width='200' height='100' fill='url(#g)'/>";
+  // rx is 40 % of the width (80), ry 20 % of the height (20).
+  const char* ellipse = "<ellipse cx='50%' cy='50%' rx='40%' ry='20%' fill='#0000ff'/>";
+  // One dash of 20 at the start of the circle: from its rightmost point down.
+  const char* dash =
+      "<circle cx='100' cy='50' r='40' fill='none' stroke='#0000ff' stroke-width='6' "
+      "stroke-dasharray='20 1000'/>";
+  const char* multiply =
+      "<rect width='200' height='100' fill='#ff0000'/>"
+      "<g isolation='isolate'><rect width='200' height='100' fill='#808080' "
+      "style='mix-blend-mode:multiply'/></g>";
+  for (const Case& c : {
+           Case{"before a hard edge", hardEdge, 75, 50, 0xFF0000},
+           Case{"after a hard edge", hardEdge, 125, 50, 0x0000FF},
+           Case{"ellipse within rx", ellipse, 170, 50, 0x0000FF},
+           Case{"ellipse beyond ry", ellipse, 100, 75, kWhite},
+           Case{"dash below the right", dash, 139, 60, 0x0000FF},
+           Case{"no dash at the top", dash, 100, 10, kWhite},
+           Case{"transform in style",
+                "<rect width='50' height='50' fill='#0000ff' transform='scale(0.1)' "
+                "style='transform:scale(2)'/>",
+                90, 90, 0x0000FF},
+           Case{"isolation is no attribute", multiply, 100, 50, 0x800000},
+           Case{"mix-blend-mode is no attribute",
+                "<rect width='200' height='100' fill='#ff0000'/>"
+                "<rect width='200' height='100' fill='#808080' mix-blend-mode='multiply'/>",
+                100, 50, 0x808080},
+           Case{"style sheet of another type",
+                "<style type='text/plain'>rect { fill: #ff0000 }</style>"
+                "<rect width='200' height='100' fill='#0000ff'/>",
+                100, 50, 0x0000FF},
+           Case{"style sheet typed in capitals",
+                "<style type='TEXT/CSS'>rect { fill: #ff0000 }</style>"
+                "<rect width='200' height='100' fill='#0000ff'/>",
+                100, 50, 0xFF0000},
+       }) {
+    const Picture drawn = Thumbnail(Svg(200, 100, c.body), 200, 100);
+    ASSERT_EQ(drawn.width, 200) << c.what;
+    EXPECT_EQ(drawn.At(c.x, c.y), c.want) << c.what << std::hex << " got " << drawn.At(c.x, c.y);
+  }
+}
+
+}  // namespace
