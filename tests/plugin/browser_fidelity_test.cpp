@@ -2,7 +2,9 @@
 // gradient stops of differing opacity interpolated as straight colours, and
 // how attributes, style and shapes are read (hard gradient edges, ellipse
 // radii in percent, where a circle's dashes start, CSS-only properties,
-// style sheets of other types).
+// style sheets of other types), and text: generic and missing families,
+// kerning. The test prefix holds DejaVu Sans, Liberation and Noto fonts but
+// none of the families Windows names for the generic ones.
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -113,6 +115,44 @@ TEST_F(Drawing, AttributesStyleAndShapesAreReadAsBrowsersReadThem) {
     ASSERT_EQ(drawn.width, 200) << c.what;
     EXPECT_EQ(drawn.At(c.x, c.y), c.want) << c.what << std::hex << " got " << drawn.At(c.x, c.y);
   }
+}
+
+TEST_F(Drawing, GenericAndMissingFamiliesStillDrawText) {
+  // Each family draws eight M's; a monospaced one draws eight i's as wide.
+  struct Case { const char* family; bool monospaced; };
+  for (const Case& c : {Case{"sans-serif", false}, Case{"serif", false}, Case{"monospace", true},
+                        Case{"cursive", false}, Case{"fantasy", false}, Case{"system-ui", false},
+                        Case{"No Such Family", false}, Case{"No Such Family, monospace", true}}) {
+    const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
+    const Picture text = Thumbnail(Svg(300, 100,
+                                       "<text x='10' y='35' " + font + ">iiiiiiii</text>"
+                                       "<text x='10' y='85' " + font + ">MMMMMMMM</text>"),
+                                   300, 100);
+    ASSERT_EQ(text.width, 300) << c.family;
+    const int narrow = InkWidth(text, 0, 50);
+    const int wide = InkWidth(text, 50, 100);
+    ASSERT_GT(wide, 100) << c.family << " drew no text";
+    if (c.monospaced) {
+      EXPECT_GT(narrow * 10, wide * 8) << c.family;
+    } else {
+      EXPECT_LT(narrow * 2, wide) << c.family;
+    }
+  }
+}
+
+TEST_F(Drawing, TextIsKernedByTheFontsPairs) {
+  // The same eight letters: alternating, A and V come closer seven times;
+  // grouped, once. Unkerned, both lines are as wide (within a pixel).
+  const std::string font = "font-family='Noto Sans' font-size='40'";
+  const Picture text = Thumbnail(Svg(300, 100,
+                                     "<text x='10' y='40' " + font + ">AVAVAVAV</text>"
+                                     "<text x='10' y='90' " + font + ">AAAAVVVV</text>"),
+                                 300, 100);
+  ASSERT_EQ(text.width, 300);
+  const int alternating = InkWidth(text, 0, 50);
+  const int grouped = InkWidth(text, 50, 100);
+  ASSERT_GT(grouped, 100) << "drew no text";
+  EXPECT_GT(grouped - alternating, 4);
 }
 
 }  // namespace

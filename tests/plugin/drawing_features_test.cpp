@@ -84,9 +84,7 @@ TEST_F(Drawing, ColourOperationsWorkInLinearRgbUnlessToldOtherwise) {
 
 TEST_F(Drawing, TextIsSetInFontsFromTheSystemAndTheUsersFontFolders) {
   // Liberation Sans is proportional, Liberation Mono is not: eight i's are
-  // far narrower than eight M's in the one and as wide in the other. A font
-  // that was not found falls back to one the prefix does not have, and
-  // draws nothing.
+  // far narrower than eight M's in the one and as wide in the other.
   struct Case { const char* family; bool monospaced; };
   for (const Case& c : {Case{"Liberation Sans", false}, Case{"Liberation Mono", true}}) {
     const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
