@@ -2,9 +2,10 @@
 // gradient stops of differing opacity interpolated as straight colours, and
 // how attributes, style and shapes are read (hard gradient edges, ellipse
 // radii in percent, where a circle's dashes start, CSS-only properties,
-// style sheets of other types), and text: generic and missing families,
-// kerning. The test prefix holds DejaVu Sans, Liberation and Noto fonts but
-// none of the families Windows names for the generic ones.
+// style sheets of other types), the clip and mask of a filtered element,
+// and text: generic and missing families, the font shorthand, kerning. The
+// test prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
+// families Windows names for the generic ones.
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -118,25 +119,57 @@ TEST_F(Drawing, AttributesStyleAndShapesAreReadAsBrowsersReadThem) {
 }
 
 TEST_F(Drawing, GenericAndMissingFamiliesStillDrawText) {
-  // Each family draws eight M's; a monospaced one draws eight i's as wide.
-  struct Case { const char* family; bool monospaced; };
-  for (const Case& c : {Case{"sans-serif", false}, Case{"serif", false}, Case{"monospace", true},
-                        Case{"cursive", false}, Case{"fantasy", false}, Case{"system-ui", false},
-                        Case{"No Such Family", false}, Case{"No Such Family, monospace", true}}) {
-    const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
-    const Picture text = Thumbnail(Svg(300, 100,
-                                       "<text x='10' y='35' " + font + ">iiiiiiii</text>"
-                                       "<text x='10' y='85' " + font + ">MMMMMMMM</text>"),
-                                   300, 100);
-    ASSERT_EQ(text.width, 300) << c.family;
+  // Each font draws eight M's within the picture; a monospaced one draws
+  // eight i's as wide. The font shorthand sets the size and family over
+  // the huge bold font of the group around it.
+  struct Case { const char* font; bool monospaced; };
+  for (const Case& c : {Case{"font-family='sans-serif'", false}, Case{"font-family='serif'", false},
+                        Case{"font-family='monospace'", true}, Case{"font-family='cursive'", false},
+                        Case{"font-family='fantasy'", false}, Case{"font-family='system-ui'", false},
+                        Case{"font-family='No Such Family'", false},
+                        Case{"font-family='No Such Family, monospace'", true},
+                        Case{"style='font: 30px Liberation Mono'", true}}) {
+    const std::string font = std::string(c.font) + " font-size='30'";
+    const Picture text = Thumbnail(
+        Svg(300, 100,
+            "<g style='font-size: 200px; font-weight: bold'>"
+            "<text x='10' y='35' " + font + ">iiiiiiii</text>"
+            "<text x='10' y='85' " + font + ">MMMMMMMM</text></g>"),
+        300, 100);
+    ASSERT_EQ(text.width, 300) << c.font;
     const int narrow = InkWidth(text, 0, 50);
     const int wide = InkWidth(text, 50, 100);
-    ASSERT_GT(wide, 100) << c.family << " drew no text";
+    ASSERT_GT(wide, 100) << c.font << " drew no text";
+    EXPECT_LT(wide, 280) << c.font;
     if (c.monospaced) {
-      EXPECT_GT(narrow * 10, wide * 8) << c.family;
+      EXPECT_GT(narrow * 10, wide * 8) << c.font;
     } else {
-      EXPECT_LT(narrow * 2, wide) << c.family;
+      EXPECT_LT(narrow * 2, wide) << c.font;
     }
+  }
+}
+
+TEST_F(Drawing, AFilteredElementsClipAndMaskCoverWhatTheFilterSpread) {
+  // A blurred square (30 to 70) spreads faintly to the filter region's
+  // edges (10 and 90); clipped or masked to 20 to 80, nothing shows beyond
+  // (17 would be a few levels below white), and the blur shows within.
+  const std::string blurred =
+      "<filter id='b' x='-50%' y='-50%' width='200%' height='200%'>"
+      "<feGaussianBlur stdDeviation='6'/></filter>"
+      "<clipPath id='c'><rect x='20' y='20' width='60' height='60'/></clipPath>"
+      "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
+      "<rect x='20' y='20' width='60' height='60' fill='white'/></mask>";
+  for (const char* cut : {"clip-path='url(#c)'", "mask='url(#m)'"}) {
+    const Picture drawn = Thumbnail(
+        Svg(100, 100,
+            blurred + "<rect x='30' y='30' width='40' height='40' fill='#0000ff' filter='url(#b)' " +
+                cut + "/>"),
+        100, 100);
+    ASSERT_EQ(drawn.width, 100) << cut;
+    for (const int x : {17, 83}) EXPECT_EQ(drawn.At(x, 50), kWhite) << cut << " at " << x;
+    EXPECT_EQ(drawn.At(50, 17), kWhite) << cut;
+    EXPECT_LT(Red(drawn.At(24, 50)), 250) << cut;
+    EXPECT_EQ(Blue(drawn.At(50, 50)), 255) << cut;
   }
 }
 

@@ -21,7 +21,7 @@ for i in 0 1; do
   size=$((i == 0 ? 256 : 1024))
   cut -f1 "${earlier[$i]}" | xargs build/native/tools/render_probe --size "$size" >"$work/now-$size.txt"
   # name and hash (the size and hash column), then the names that differ
-  diff <(cut -f1,3 "${earlier[$i]}") <(cut -f1,3 "$work/now-$size.txt") |
+  { diff <(cut -f1,3 "${earlier[$i]}") <(cut -f1,3 "$work/now-$size.txt") || true; } |
     sed -n 's/^> \([^\t]*\)\t.*/\1/p' | sed "s/\$/\t$size/" >>"$work/changed.txt"
 done
 sort "$work/changed.txt" | awk -F'\t' '
