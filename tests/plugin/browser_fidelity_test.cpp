@@ -129,23 +129,11 @@ TEST_F(Drawing, GenericAndMissingFamiliesStillDrawText) {
                         Case{"font-family='No Such Family'", false},
                         Case{"font-family='No Such Family, monospace'", true},
                         Case{"style='font: 30px Liberation Mono'", true}}) {
-    const std::string font = std::string(c.font) + " font-size='30'";
-    const Picture text = Thumbnail(
-        Svg(300, 100,
-            "<g style='font-size: 200px; font-weight: bold'>"
-            "<text x='10' y='35' " + font + ">iiiiiiii</text>"
-            "<text x='10' y='85' " + font + ">MMMMMMMM</text></g>"),
-        300, 100);
-    ASSERT_EQ(text.width, 300) << c.font;
-    const int narrow = InkWidth(text, 0, 50);
-    const int wide = InkWidth(text, 50, 100);
-    ASSERT_GT(wide, 100) << c.font << " drew no text";
-    EXPECT_LT(wide, 280) << c.font;
-    if (c.monospaced) {
-      EXPECT_GT(narrow * 10, wide * 8) << c.font;
-    } else {
-      EXPECT_LT(narrow * 2, wide) << c.font;
-    }
+    const TextWidths text = IsAboveMs(std::string(c.font) + " font-size='30'",
+                                      "<g style='font-size: 200px; font-weight: bold'>");
+    ASSERT_GT(text.wide, 100) << c.font << " drew no text";
+    EXPECT_LT(text.wide, 280) << c.font;
+    EXPECT_TRUE(c.monospaced ? Monospaced(text) : Proportional(text)) << c.font;
   }
 }
 

@@ -87,20 +87,9 @@ TEST_F(Drawing, TextIsSetInFontsFromTheSystemAndTheUsersFontFolders) {
   // far narrower than eight M's in the one and as wide in the other.
   struct Case { const char* family; bool monospaced; };
   for (const Case& c : {Case{"Liberation Sans", false}, Case{"Liberation Mono", true}}) {
-    const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
-    const Picture text = Thumbnail(Svg(300, 100,
-                                       "<text x='10' y='35' " + font + ">iiiiiiii</text>"
-                                       "<text x='10' y='85' " + font + ">MMMMMMMM</text>"),
-                                   300, 100);
-    ASSERT_EQ(text.width, 300) << c.family;
-    const int narrow = InkWidth(text, 0, 50);
-    const int wide = InkWidth(text, 50, 100);
-    ASSERT_GT(wide, 100) << c.family << " drew no text";
-    if (c.monospaced) {
-      EXPECT_GT(narrow * 10, wide * 8) << c.family;
-    } else {
-      EXPECT_LT(narrow * 2, wide) << c.family;
-    }
+    const TextWidths text = IsAboveMs(std::string("font-family='") + c.family + "' font-size='30'");
+    ASSERT_GT(text.wide, 100) << c.family << " drew no text";
+    EXPECT_TRUE(c.monospaced ? Monospaced(text) : Proportional(text)) << c.family;
   }
 }
 

@@ -43,3 +43,12 @@ int Drawing::InkWidth(const Picture& picture, int top, int bottom) {
   }
   return last < first ? 0 : last - first + 1;
 }
+
+Drawing::TextWidths Drawing::IsAboveMs(const std::string& font, const std::string& group) {
+  const std::string text = "<text x='10' y='35' " + font + ">iiiiiiii</text>"
+                           "<text x='10' y='85' " + font + ">MMMMMMMM</text>";
+  const Picture picture =
+      Thumbnail(Svg(300, 100, group.empty() ? text : group + text + "</g>"), 300, 100);
+  if (picture.width != 300) return {};
+  return {InkWidth(picture, 0, 50), InkWidth(picture, 50, 100)};
+}

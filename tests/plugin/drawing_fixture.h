@@ -32,4 +32,14 @@ class Drawing : public ListerTest {
 
   // Columns from the first to the last inked one in rows [top, bottom).
   static int InkWidth(const Picture& picture, int top, int bottom);
+
+  // The ink widths of eight i's above eight M's, at 30 pixels in a 300 x 100
+  // picture, set with `font` (attributes of the <text> elements) inside
+  // `group` (an opening <g> tag, or nothing). Zero when there is no picture.
+  struct TextWidths { int narrow = 0; int wide = 0; };
+  TextWidths IsAboveMs(const std::string& font, const std::string& group = "");
+  // The i's about as wide as the M's: a monospaced face.
+  static bool Monospaced(const TextWidths& text) { return text.narrow * 10 > text.wide * 8; }
+  // The i's less than half as wide: a proportional face.
+  static bool Proportional(const TextWidths& text) { return text.narrow * 2 < text.wide; }
 };
