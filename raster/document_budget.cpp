@@ -1,7 +1,8 @@
 #include "raster/document_budget.h"
 
-DocumentBudget::DocumentBudget() {
-  plutovg_budget_init(&counts, kDocumentWorkUnits, kDocumentMemoryBytes, kDocumentSeconds);
+DocumentBudget::DocumentBudget(const BudgetLimits& limits) {
+  plutovg_budget_init(&counts, limits.workUnits, limits.memoryBytes, limits.milliseconds,
+                      limits.cancel);
   previous = plutovg_budget_swap(&counts);
 }
 

@@ -11,28 +11,43 @@
 // gradient stops, and holds it for the bytes of elements, attributes, text
 // and every pixel buffer (layers, masks, clips, patterns). A nesting deeper
 // than the library's limits, or a spent budget, ends the load or the render
-// with an exception, so no bitmap comes out. A wall-clock backstop, read at
-// the same points, ends what nothing else would; tests rely on the counted
-// budget only.
+// with an exception, so no bitmap comes out.
+//
+// Two more bounds end a budget at its charges: a deadline, on a monotonic
+// clock read once per 1024 charges and counted from the budget's creation,
+// and a cancel flag, read at every charge with no lock, so that another
+// thread or another process (through shared memory) may end a render it no
+// longer wants by writing a non-zero value. Tests rely on the counted work
+// and on the flag; a deadline only says when, never what is drawn.
 #pragma once
 
 #include <plutovg.h>
 
 #include <cstdint>
 
+struct BudgetLimits {
+  uint64_t workUnits;
+  uint64_t memoryBytes;          // beyond the raster itself (AllowRaster)
+  uint32_t milliseconds;         // from the budget's creation; 0 has passed at the first look
+  const volatile int32_t* cancel;  // non-zero ends the budget; may be null
+};
+
 // Sized in docs/robustness.md: about a second of this machine's work, and
 // far above every drawing of the corpus and the large legitimate drawings.
-constexpr uint64_t kDocumentWorkUnits = 64ull << 20;
-// Memory the library may hold for one document beyond the raster itself:
-// a 32-bit host shares 2 GB of address space with everything else.
-constexpr uint64_t kDocumentMemoryBytes = sizeof(void*) == 4 ? 256ull << 20 : 1024ull << 20;
-constexpr unsigned kDocumentSeconds = 30;
+// The memory beyond the raster: a 32-bit host shares 2 GB of address space
+// with everything else. The deadline is a backstop for what nothing charges.
+constexpr BudgetLimits kThumbnailLimits = {
+    64ull << 20,
+    sizeof(void*) == 4 ? 256ull << 20 : 1024ull << 20,
+    30000,
+    nullptr,
+};
 
 struct DocumentBudget {
   plutovg_budget_t counts;
   plutovg_budget_t* previous;
 
-  DocumentBudget();
+  explicit DocumentBudget(const BudgetLimits& limits = kThumbnailLimits);
   ~DocumentBudget();
   DocumentBudget(const DocumentBudget&) = delete;
   DocumentBudget& operator=(const DocumentBudget&) = delete;

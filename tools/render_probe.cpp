@@ -73,7 +73,7 @@ void* RenderJob(void* argument) {
   job.result = Outcome(job);
   char units[64];
   snprintf(units, sizeof units, "\t%llu units",
-           static_cast<unsigned long long>(kDocumentWorkUnits - budget.counts.work));
+           static_cast<unsigned long long>(kThumbnailLimits.workUnits - budget.counts.work));
   job.result += units;
   return nullptr;
 }

@@ -2,12 +2,21 @@
 // drawn or refused as the budget decides (the cap on memory differs between
 // 32-bit and 64-bit builds); nesting is refused past the library's depth
 // while parsing; a budget is current for exactly as long as it lives, and a
-// spent one stays spent.
+// spent one stays spent; a set cancel flag or a passed deadline ends a load
+// or a render, from this thread or another, and a cleared flag changes
+// nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "../common/scaling_families.h"
+#include "../common/svg_pieces.h"
 #include "raster/document_budget.h"
 #include "raster/document_load.h"
 #include "raster/fit.h"
@@ -54,20 +63,127 @@ TEST(DocumentBudget, NestingIsRefusedPastTheLibrarysDepthWhileParsing) {
 
 TEST(DocumentBudget, IsCurrentWhileItLivesAndStaysSpent) {
   EXPECT_EQ(plutovg_budget_current(), nullptr);
-  EXPECT_TRUE(ChargeDocumentWork(kDocumentWorkUnits * 2)) << "nothing counted without a budget";
+  EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits * 2)) << "nothing counted without a budget";
   {
     const DocumentBudget outer;
     {
       const DocumentBudget inner;
       EXPECT_EQ(plutovg_budget_current(), &inner.counts);
-      EXPECT_TRUE(ChargeDocumentWork(kDocumentWorkUnits));
+      EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits));
       EXPECT_FALSE(ChargeDocumentWork(1));
       EXPECT_FALSE(ChargeDocumentWork(0)) << "a spent budget stays spent";
     }
     EXPECT_EQ(plutovg_budget_current(), &outer.counts);
-    EXPECT_TRUE(ChargeDocumentWork(kDocumentWorkUnits)) << "each document has its own budget";
+    EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits)) << "each document has its own budget";
   }
   EXPECT_EQ(plutovg_budget_current(), nullptr);
+}
+
+// 2,000 rectangles: far within the budget, and more than the 1,024 charges
+// after which the clock is first read, both while loading and rendering.
+std::string ManyRects() {
+  return kOpen + Repeat("<rect width='10' height='10' fill='teal'/>", 2000) + kClose;
+}
+
+enum class Phase { kLoad, kRender };
+
+// The budget lives around one phase only; the other runs with none current.
+lunasvg::Bitmap DrawWithLimits(const std::string& bytes, const BudgetLimits& limits, Phase phase) {
+  std::unique_ptr<lunasvg::Document> document;
+  {
+    std::optional<DocumentBudget> budget;
+    if (phase == Phase::kLoad) budget.emplace(limits);
+    document = LoadGuardedDocument(bytes.data(), bytes.size());
+  }
+  if (!document) return lunasvg::Bitmap();
+  std::optional<DocumentBudget> budget;
+  if (phase == Phase::kRender) budget.emplace(limits);
+  return RenderGuardedBitmap(*document, 100, 100);
+}
+
+const ScalingFamily& Family(const std::string& name) {
+  for (const ScalingFamily& family : ScalingFamilies()) {
+    if (name == family.name) return family;
+  }
+  throw std::invalid_argument(name);
+}
+
+BudgetLimits WithTime(uint32_t milliseconds, const volatile int32_t* cancel) {
+  BudgetLimits limits = kThumbnailLimits;
+  limits.milliseconds = milliseconds;
+  limits.cancel = cancel;
+  return limits;
+}
+
+TEST(DocumentBudget, ASetCancelFlagOrAPassedDeadlineEndsTheLoadAndTheRender) {
+  const std::string drawing = ManyRects();
+  static const int32_t kSet = 1;
+  static const int32_t kCleared = 0;
+  const struct {
+    const char* name;
+    BudgetLimits limits;
+  } ended[] = {
+      {"cancel flag set", WithTime(kThumbnailLimits.milliseconds, &kSet)},
+      {"deadline passed", WithTime(0, nullptr)},
+      {"deadline passed, flag cleared", WithTime(0, &kCleared)},
+  };
+  for (const auto& test : ended) {
+    for (const Phase phase : {Phase::kLoad, Phase::kRender}) {
+      EXPECT_TRUE(DrawWithLimits(drawing, test.limits, phase).isNull())
+          << test.name << (phase == Phase::kLoad ? " while loading" : " while rendering");
+    }
+  }
+}
+
+TEST(DocumentBudget, AClearedCancelFlagChangesNothing) {
+  const std::string drawing = ManyRects();
+  const lunasvg::Bitmap expected = DrawWithLimits(drawing, kThumbnailLimits, Phase::kLoad);
+  ASSERT_FALSE(expected.isNull());
+  const size_t bytes = static_cast<size_t>(expected.stride()) * expected.height();
+  static const int32_t kCleared = 0;
+  for (const Phase phase : {Phase::kLoad, Phase::kRender}) {
+    const lunasvg::Bitmap drawn =
+        DrawWithLimits(drawing, WithTime(kThumbnailLimits.milliseconds, &kCleared), phase);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), bytes), 0);
+  }
+
+  uint64_t charged[2];
+  for (const int32_t* cancel : {static_cast<const int32_t*>(nullptr), &kCleared}) {
+    const DocumentBudget budget(WithTime(kThumbnailLimits.milliseconds, cancel));
+    std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(drawing.data(), drawing.size());
+    ASSERT_TRUE(document);
+    ASSERT_FALSE(RenderGuardedBitmap(*document, 100, 100).isNull());
+    charged[cancel ? 1 : 0] = kThumbnailLimits.workUnits - budget.counts.work;
+  }
+  EXPECT_EQ(charged[0], charged[1]) << "the same work is charged with or without a flag";
+}
+
+// A mask that fans out 64 levels deep is 2^64 renders: with no cap on work
+// it would never end, so only the flag, written by another thread as it
+// would be by the renderer's client, can end it. Whenever the write lands,
+// before the first charge or during the render, the outcome is the same.
+TEST(DocumentBudget, AFlagSetByAnotherThreadEndsARenderThatWouldNotEnd) {
+  const std::string drawing = Family("mask-fanout").make(16);
+  std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(drawing.data(), drawing.size());
+  ASSERT_TRUE(document);
+
+  volatile int32_t cancel = 0;
+  BudgetLimits unbounded = WithTime(std::numeric_limits<uint32_t>::max(), &cancel);
+  unbounded.workUnits = std::numeric_limits<uint64_t>::max();
+  std::atomic<bool> started{false};
+  std::thread canceller([&] {
+    while (!started.load()) std::this_thread::yield();
+    cancel = 1;
+  });
+  lunasvg::Bitmap bitmap;
+  {
+    const DocumentBudget budget(unbounded);
+    started = true;
+    bitmap = RenderGuardedBitmap(*document, 64, 64);
+  }
+  canceller.join();
+  EXPECT_TRUE(bitmap.isNull());
 }
 
 }  // namespace
