@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   wine wine64 wine32:i386 qemu-user-static xvfb xauth
   libz-mingw-w64-dev googletest libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation python3 python3-pip python3-matplotlib zip unzip
+  fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-mono librsvg2-bin python3 python3-pip python3-matplotlib zip unzip
 )
 
 missing_packages() {

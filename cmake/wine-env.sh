@@ -41,11 +41,14 @@ dorpane_prepare_prefix() {
   # Text in test drawings and in the viewer needs fonts in the prefix: DejaVu
   # and Liberation in the system's font folder, and Liberation Mono only in
   # the user's own (where Windows 10 and later install a user's fonts), so
-  # tests can tell that both folders are read.
+  # tests can tell that both folders are read. The Noto families (Debian's
+  # fonts-noto-core and fonts-noto-mono) are the resvg suite's test fonts,
+  # which the fidelity report draws with.
   cp -u /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
         /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
         /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf \
         /usr/share/fonts/truetype/liberation/LiberationSerif-*.ttf \
+        /usr/share/fonts/truetype/noto/Noto*.ttf \
         "$WINEPREFIX/drive_c/windows/Fonts/"
   local user_fonts="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Microsoft/Windows/Fonts"
   mkdir -p "$user_fonts"

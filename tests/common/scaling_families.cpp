@@ -192,7 +192,7 @@ const std::vector<ScalingFamily>& ScalingFamilies() {
       {"nested-groups-gzip", ".svgz", NestedGroupsGzip, 1, 1},
       {"tiny-dashes", ".svg", TinyDashes, 8, 8},
       {"sibling-selectors", ".svg", SiblingSelectors, 8, 8},
-      {"mask-fanout", ".svg", MaskFanout, 4, 4},
+      {"mask-fanout", ".svg", MaskFanout, 8, 8},
       {"image-bomb", ".svg", ImageBomb, 16, 16},
       {"plot", ".svg", Plot, 0, 0},
       {"map", ".svg", Map, 0, 0},

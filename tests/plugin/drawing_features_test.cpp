@@ -4,69 +4,9 @@
 // <switch> and transform-origin, an ellipse's automatic radius. The test
 // prefix holds Liberation Sans in the Windows font folder and Liberation
 // Mono only in the user's (cmake/wine-env.sh).
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "fixtures.h"
+#include "drawing_fixture.h"
 
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows from the top
-  uint32_t At(int x, int y) const { return rgb[size_t(y) * width + x]; }
-};
-
-std::string Svg(int width, int height, const std::string& body) {
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
-         "' height='" + std::to_string(height) + "'>" + body + "</svg>";
-}
-
-int Red(uint32_t rgb) { return int(rgb >> 16); }
-int Blue(uint32_t rgb) { return int(rgb & 0xFF); }
-
-// The darkest of the three channels is what text and shapes on white leave.
-bool Inked(uint32_t rgb) { return std::min({Red(rgb), int((rgb >> 8) & 0xFF), Blue(rgb)}) < 128; }
-
-class Drawing : public ListerTest {
- protected:
-  // The thumbnail of `svg` at its own size (the box is the drawing's size).
-  Picture Thumbnail(const std::string& svg, int width, int height) {
-    const std::wstring path = folder.Write(L"drawing.svg", svg);
-    HBITMAP thumbnail = plugin.ListGetPreviewBitmapW(path.c_str(), width, height, nullptr, 0);
-    Picture picture;
-    if (thumbnail == nullptr) return picture;
-    BITMAP bitmap{};
-    GetObjectW(thumbnail, sizeof(bitmap), &bitmap);
-    picture.width = bitmap.bmWidth;
-    picture.height = bitmap.bmHeight;
-    for (int y = 0; y < bitmap.bmHeight; ++y) {
-      const auto* row = static_cast<const uint8_t*>(bitmap.bmBits) + y * bitmap.bmWidthBytes;
-      for (int x = 0; x < bitmap.bmWidth; ++x) {
-        picture.rgb.push_back(uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 |
-                              row[x * 3]);
-      }
-    }
-    DeleteObject(thumbnail);
-    return picture;
-  }
-
-  // Columns from the first to the last inked one in rows [top, bottom).
-  static int InkWidth(const Picture& picture, int top, int bottom) {
-    int first = picture.width, last = -1;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        if (Inked(picture.At(x, y))) {
-          first = std::min(first, x);
-          last = std::max(last, x);
-        }
-      }
-    }
-    return last < first ? 0 : last - first + 1;
-  }
-};
 
 TEST_F(Drawing, ABlurSoftensEdgesBeyondTheShape) {
   const Picture blurred = Thumbnail(
@@ -144,25 +84,12 @@ TEST_F(Drawing, ColourOperationsWorkInLinearRgbUnlessToldOtherwise) {
 
 TEST_F(Drawing, TextIsSetInFontsFromTheSystemAndTheUsersFontFolders) {
   // Liberation Sans is proportional, Liberation Mono is not: eight i's are
-  // far narrower than eight M's in the one and as wide in the other. A font
-  // that was not found falls back to one the prefix does not have, and
-  // draws nothing.
+  // far narrower than eight M's in the one and as wide in the other.
   struct Case { const char* family; bool monospaced; };
   for (const Case& c : {Case{"Liberation Sans", false}, Case{"Liberation Mono", true}}) {
-    const std::string font = std::string("font-family='") + c.family + "' font-size='30'";
-    const Picture text = Thumbnail(Svg(300, 100,
-                                       "<text x='10' y='35' " + font + ">iiiiiiii</text>"
-                                       "<text x='10' y='85' " + font + ">MMMMMMMM</text>"),
-                                   300, 100);
-    ASSERT_EQ(text.width, 300) << c.family;
-    const int narrow = InkWidth(text, 0, 50);
-    const int wide = InkWidth(text, 50, 100);
-    ASSERT_GT(wide, 100) << c.family << " drew no text";
-    if (c.monospaced) {
-      EXPECT_GT(narrow * 10, wide * 8) << c.family;
-    } else {
-      EXPECT_LT(narrow * 2, wide) << c.family;
-    }
+    const TextWidths text = IsAboveMs(std::string("font-family='") + c.family + "' font-size='30'");
+    ASSERT_GT(text.wide, 100) << c.family << " drew no text";
+    EXPECT_TRUE(c.monospaced ? Monospaced(text) : Proportional(text)) << c.family;
   }
 }
 

@@ -1,7 +1,8 @@
 // fidelity_compare LIST: for each line "name<TAB>reference.png<TAB>render.png"
 // prints "name<TAB>share" where share is the fraction of pixels (0..1) on
 // which no channel of the render differs by more than 10 from the reference
-// composited onto white. A missing render, or one of another size, has share 0.
+// composited onto white. A missing render, or one of another size, has share
+// 0, and so has a reference that cannot be read (which is said on stderr).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     RgbaImage reference, render;
     if (!ReadPng(referencePath, reference)) {
       std::fprintf(stderr, "unreadable reference %s\n", referencePath.c_str());
-      return 1;
+      std::printf("%s\t0.0000\n", name.c_str());
+      continue;
     }
     const double share = ReadPng(renderPath, render) ? MatchingShare(reference, render) : 0;
     std::printf("%s\t%.4f\n", name.c_str(), share);

@@ -126,12 +126,21 @@ bool ReadPng(const std::string& path, RgbaImage& image) {
           out[3] = index < alphas.size() ? alphas[index] : 255;
           break;
         }
-        case 0:
-          out[0] = out[1] = out[2] =
-              uint8_t(Sample(line, x, header.depth) * 255 / ((1 << header.depth) - 1));
+        case 0: {
+          // tRNS of a grey image: the one sample value that is transparent.
+          const uint8_t sample = Sample(line, x, header.depth);
+          out[0] = out[1] = out[2] = uint8_t(sample * 255 / ((1 << header.depth) - 1));
+          if (alphas.size() >= 2 && sample == (alphas[0] << 8 | alphas[1])) out[3] = 0;
           break;
+        }
         case 4: out[0] = out[1] = out[2] = in[0]; out[3] = in[1]; break;
-        case 2: out[0] = in[0]; out[1] = in[1]; out[2] = in[2]; break;
+        case 2:
+          out[0] = in[0]; out[1] = in[1]; out[2] = in[2];
+          // tRNS of an RGB image: the one colour that is transparent (16-bit samples).
+          if (alphas.size() >= 6 && in[0] == alphas[1] && in[1] == alphas[3] && in[2] == alphas[5]) {
+            out[3] = 0;
+          }
+          break;
         default: out[0] = in[0]; out[1] = in[1]; out[2] = in[2]; out[3] = in[3]; break;
       }
     }
