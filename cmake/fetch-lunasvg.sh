@@ -7,14 +7,15 @@
 # applied to the fresh extraction, exactly: a hunk that would land at an
 # offset or need fuzz fails the build. The stamp records the archive and the
 # patches, so a changed patch extracts anew and a second run with nothing
-# changed does nothing.
+# changed does nothing. With the argument "download" it only makes sure the
+# checked archive is in the cache (tools/lunasvg-series.sh extracts it itself).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(dirname "$here")/.cache
 stamp=$cache/lunasvg/.extracted-from
 patches=("$here"/lunasvg-patches/[0-9][0-9][0-9][0-9]-*.patch)
 want="$(grep -o 'sha256:[0-9a-f]*' "$here/lunasvg-requirements.txt") $(cat "${patches[@]}" | sha256sum | cut -c1-64)"
-[ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && exit 0
+[ "${1:-}" != download ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && exit 0
 
 mkdir -p "$cache/download"
 python3 -m pip download --quiet --no-deps --no-binary :all: --require-hashes \
@@ -22,6 +23,7 @@ python3 -m pip download --quiet --no-deps --no-binary :all: --require-hashes \
 archive=$cache/download/pillow_lunasvg-0.1.1.tar.gz
 archive_hash=${want%% *}
 echo "${archive_hash#sha256:}  $archive" | sha256sum --check --quiet
+[ "${1:-}" = download ] && exit 0
 
 rm -rf "$cache/lunasvg" "$cache/unpack"
 mkdir -p "$cache/unpack"

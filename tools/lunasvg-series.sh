@@ -31,7 +31,7 @@ commit() {
 case "$command" in
   open)
     [ ! -e "$dir" ] || { echo "$dir exists" >&2; exit 1; }
-    "$root/cmake/fetch-lunasvg.sh" >/dev/null  # the checked download
+    "$root/cmake/fetch-lunasvg.sh" download  # the checked archive, not the series
     archive=$root/.cache/download/pillow_lunasvg-0.1.1.tar.gz
     unpack=$(mktemp -d)
     tar -xzf "$archive" -C "$unpack"
