@@ -1,0 +1,62 @@
+// Asynchronous renders of one file's drawing, for the viewer and the
+// thumbnails: the file is read once when the document opens, and every later
+// render (zoom steps, resizes, backgrounds) uses those bytes. A newer request
+// cancels the one still running; the caller is told by a posted message when
+// a render has finished, or waits for it with a deadline.
+//
+// A document is used from one thread (the one that opened it); the renders
+// run elsewhere (a renderer process, or a worker thread of ours when none can
+// run).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "raster/budget_class.h"
+#include "raster/composite.h"
+
+struct RenderDocument;
+
+// Null when the file cannot be read (missing, locked, too large to hold).
+// The file is opened with read, write and delete sharing, so a download in
+// progress or a file an editor holds can be shown.
+RenderDocument* OpenRenderDocument(const wchar_t* path);
+// Cancels what runs and returns at once; the render's thread lets go of the
+// document on its own. Null is allowed.
+void CloseRenderDocument(RenderDocument* document);
+
+struct RenderRequest {
+  int32_t boxWidth;
+  int32_t boxHeight;
+  Backdrop backdrop;
+  BudgetClass budgetClass;
+  HWND notify;   // gets message with wParam = the request's ticket; may be null
+  UINT message;
+};
+
+enum class RenderStatus : int32_t {
+  kDrawn = 0,
+  kFailed = 1,     // unreadable, over budget, out of memory, or the renderer died
+  kCancelled = 2,  // a newer request, CancelRender, or the caller's deadline
+};
+
+struct RenderResult {
+  uint32_t ticket;
+  RenderStatus status;
+  HBITMAP bitmap;  // 24-bit top-down DIB section when drawn; the taker owns it
+  int32_t width;
+  int32_t height;
+};
+
+// Starts a render and returns its ticket (never 0); an older one still
+// running is cancelled. 0 when nothing could be started.
+uint32_t RequestRender(RenderDocument* document, const RenderRequest& request);
+// True when the request with this ticket has finished (in any status) within
+// milliseconds.
+bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds);
+// The finished result of the newest request, once; false when there is none
+// (still running, or already taken). Older results are dropped, their
+// bitmaps deleted.
+bool TakeRender(RenderDocument* document, RenderResult* result);
+void CancelRender(RenderDocument* document);
