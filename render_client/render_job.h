@@ -1,0 +1,45 @@
+// One render of a document's bytes, run by the worker behind
+// render_requests.h: in a renderer process when one can run, else in this
+// process through the same pipeline and budget.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "raster/pipeline.h"
+
+// A file's bytes in pagefile-backed memory, read once: a renderer process
+// gets a read-only duplicate of the section, this process reads the view.
+struct DocumentBytes {
+  HANDLE section;
+  const char* data;
+  size_t length;
+  uint64_t id;  // unique within this process, so a renderer can keep the parse
+};
+
+struct RenderJob {
+  const DocumentBytes* bytes;
+  int32_t boxWidth;
+  int32_t boxHeight;
+  Backdrop backdrop;
+  BudgetClass budgetClass;
+  volatile int32_t* cancel;  // set by another thread to end the render
+};
+
+struct RenderOutcome {
+  PipelineStatus status;
+  HBITMAP bitmap;  // 24-bit top-down DIB section when drawn, else null
+  FittedSize size;
+};
+
+// What a document keeps between its jobs: the in-process parse, and the
+// renderer that holds the document's parse.
+struct JobState {
+  KeptDocument kept;
+  struct RendererLease* renderer;  // null until a renderer has served it
+};
+
+RenderOutcome RunRenderJob(const RenderJob& job, JobState& state);
+// Lets go of what the document kept, in this process and in its renderer.
+void ReleaseJobState(JobState& state);
