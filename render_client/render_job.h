@@ -8,15 +8,7 @@
 #include <cstdint>
 
 #include "raster/pipeline.h"
-
-// A file's bytes in pagefile-backed memory, read once: a renderer process
-// gets a read-only duplicate of the section, this process reads the view.
-struct DocumentBytes {
-  HANDLE section;
-  const char* data;
-  size_t length;
-  uint64_t id;  // unique within this process, so a renderer can keep the parse
-};
+#include "render_client/document_bytes.h"
 
 struct RenderJob {
   const DocumentBytes* bytes;
