@@ -8,4 +8,7 @@ RenderOutcome RunRenderJob(const RenderJob& job, JobState& state) {
   return RunInProcess(job, state);
 }
 
-void ReleaseJobState(JobState& state) { state.kept = KeptDocument(); }
+void ReleaseJobState(JobState& state) {
+  state.kept = KeptDocument();
+  ReleaseRenderBuffer(state.buffer);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "raster/pipeline.h"
+#include "raster/render.h"
 #include "render_client/document_bytes.h"
 
 struct RenderJob {
@@ -25,10 +26,12 @@ struct RenderOutcome {
   FittedSize size;
 };
 
-// What a document keeps between its jobs: the in-process parse, and the
-// renderer that holds the document's parse.
+// What a document keeps between its jobs: the in-process parse and the
+// library's pixels (so that a zoom step neither parses nor allocates), and
+// the renderer that holds the document's parse.
 struct JobState {
   KeptDocument kept;
+  RenderBuffer buffer;
   struct RendererLease* renderer;  // null until a renderer has served it
 };
 

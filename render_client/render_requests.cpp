@@ -32,6 +32,7 @@ struct RenderDocument {
   CONDITION_VARIABLE jobFinished;
   int references;  // the owner until it closes, the worker while it lives
   bool workerStarted;
+  HMODULE workerModule;  // the worker's reference on this module
   bool closing;
   uint32_t lastTicket;     // the newest request's
   uint32_t finishedUpTo;   // every ticket up to here has finished,
@@ -127,10 +128,9 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
 
 DWORD WINAPI WorkerMain(void* parameter) {
   auto* document = static_cast<RenderDocument*>(parameter);
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&WorkerMain), &module);
   EnterCriticalSection(&document->lock);
+  // Read now: the document may be gone by the time the thread exits.
+  const HMODULE module = document->workerModule;
   RenderRequest request{};
   uint32_t ticket = 0;
   while (TakePending(document, request, ticket)) {
@@ -161,6 +161,7 @@ bool StartWorkerLocked(RenderDocument* document) {
     return false;
   }
   CloseHandle(thread);
+  document->workerModule = module;
   document->workerStarted = true;
   ++document->references;
   return true;
@@ -211,13 +212,15 @@ uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
 bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   EnterCriticalSection(&document->lock);
-  while (!IsFinishedLocked(document, ticket)) {
+  // No request has ticket 0 (or one not given yet): nothing to wait for.
+  const bool known = ticket != 0 && ticket <= document->lastTicket;
+  while (known && !IsFinishedLocked(document, ticket)) {
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) break;
     SleepConditionVariableCS(&document->jobFinished, &document->lock,
                              static_cast<DWORD>(deadline - now));
   }
-  const bool finished = IsFinishedLocked(document, ticket);
+  const bool finished = known && IsFinishedLocked(document, ticket);
   LeaveCriticalSection(&document->lock);
   return finished;
 }

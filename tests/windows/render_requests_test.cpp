@@ -112,6 +112,8 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
   std::vector<uint32_t> tickets;
   for (int i = 0; i < 3; ++i) tickets.push_back(RequestRender(document, Request(256)));
   EXPECT_FALSE(WaitForRender(document, tickets.back(), 0));
+  EXPECT_FALSE(WaitForRender(document, 0, 0)) << "no request has ticket 0";
+  EXPECT_FALSE(WaitForRender(document, tickets.back() + 1, 0)) << "nor one not given yet";
   CancelRender(document);
   for (const uint32_t ticket : tickets) {
     EXPECT_TRUE(WaitForRender(document, ticket, INFINITE)) << ticket;
