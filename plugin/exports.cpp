@@ -142,9 +142,7 @@ void WINAPI ListSetDefaultParams(void* params) {
 
 HBITMAP WINAPI ListGetPreviewBitmapW(const wchar_t* path, int width, int height, char*, int) {
   try {
-    FittedRaster thumbnail{nullptr, 0, 0};
-    RenderFittedBitmap(path, width, height, thumbnail);
-    return thumbnail.bitmap;
+    return RenderFittedBitmap(path, width, height).bitmap;
   } catch (...) {
     return nullptr;
   }

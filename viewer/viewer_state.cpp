@@ -54,9 +54,9 @@ bool RenderView(ViewerState* state, HWND window, bool keepOnFailure) {
   const bool showWait = PointerOverWindow(window);
   const HCURSOR previousCursor =
       showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
-  FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
-  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered,
-                     BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
+  const FittedRaster rendered =
+      RenderFittedBitmap(state->path, boxWidth, boxHeight,
+                         BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
   if (showWait) SetCursor(previousCursor);
   if (rendered.bitmap == nullptr && keepOnFailure) return false;
   if (state->raster) DeleteObject(state->raster);
