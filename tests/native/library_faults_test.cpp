@@ -1,5 +1,5 @@
-// Inputs that crashed or stalled the library, natively through the guarded
-// load and render: selectors nested past the parser's limit and chains of
+// Inputs that crashed or stalled the library, natively through the
+// pipeline: selectors nested past the parser's limit and chains of
 // references measured for a layer, on a 1 MB stack (a thumbnail thread's);
 // a dash loop that a float no longer advances; an allocation that fails
 // inside plutovg (in a child process whose address space is capped); and
@@ -7,21 +7,21 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <plutovg.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../common/svg_pieces.h"
-#include "raster/document_budget.h"
-#include "raster/document_load.h"
+#include "raster/pipeline.h"
 
 namespace {
 
@@ -29,19 +29,25 @@ enum class Outcome { kRefused, kDrawn };
 
 struct Render {
   Outcome outcome;
-  uint32_t centre;  // the premultiplied ARGB pixel at (50, 50) when drawn
+  uint32_t centre;  // the pixel at (50, 50) on white, 0xRRGGBB, when drawn
 };
 
-// Loads and draws at 100 x 100 inside one budget.
+PipelineTarget Memory(void* context, FittedSize size) {
+  auto& pixels = *static_cast<std::vector<uint8_t>*>(context);
+  pixels.assign(4 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0);
+  return {pixels.data(), pixels.data()};
+}
+
+// The 100 x 100 drawings through the shipped pipeline at their own size, as
+// a thumbnail is budgeted; anything but a drawing counts as refused.
 Render LoadAndDraw(const std::string& bytes) {
-  const DocumentBudget budget;
-  std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(bytes.data(), bytes.size());
-  if (!document) return {Outcome::kRefused, 0};
-  const lunasvg::Bitmap bitmap = RenderGuardedBitmap(*document, 100, 100);
-  if (bitmap.isNull()) return {Outcome::kRefused, 0};
-  uint32_t centre = 0;
-  std::memcpy(&centre, bitmap.data() + 50 * bitmap.stride() + 50 * 4, sizeof centre);
-  return {Outcome::kDrawn, centre};
+  std::vector<uint8_t> pixels;
+  const PipelineRequest request = {bytes.data(), bytes.size(), 100,     100,
+                                   kWhiteBackdrop, BudgetClass::kThumbnail, nullptr, nullptr};
+  const PipelineResult result = RunPipeline(request, Memory, &pixels);
+  if (result.status != PipelineStatus::kDrawn) return {Outcome::kRefused, 0};
+  const uint8_t* pixel = &pixels[50 * BgrRowStride(result.size.width) + 50 * 3];
+  return {Outcome::kDrawn, uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0]};
 }
 
 // Runs work on a thread with a 1 MB stack and reports whether it finished.
@@ -77,8 +83,8 @@ std::string SquareWithRule(const std::string& selector) {
          "<rect width='100' height='100'/>" + kClose;
 }
 
-constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
-constexpr uint32_t kOpaqueBlue = 0xFF0000FFu;
+constexpr uint32_t kRed = 0xFF0000u;
+constexpr uint32_t kBlue = 0x0000FFu;
 
 TEST(LibraryFaults, NestedSelectorsAreLimitedOnAOneMegabyteStack) {
   // An even number of :not() selects the rectangle; past 32 levels the rule
@@ -86,8 +92,8 @@ TEST(LibraryFaults, NestedSelectorsAreLimitedOnAOneMegabyteStack) {
   const struct {
     int depth;
     uint32_t centre;
-  } cases[] = {{2, kOpaqueRed}, {32, kOpaqueRed}, {34, kOpaqueBlue}, {3000, kOpaqueBlue},
-               {100000, kOpaqueBlue}};
+  } cases[] = {{2, kRed}, {32, kRed}, {34, kBlue}, {3000, kBlue},
+               {100000, kBlue}};
   for (const auto& nesting : cases) {
     const std::string bytes = SquareWithRule(NestedNot(nesting.depth));
     Render render{Outcome::kRefused, 0};
@@ -150,7 +156,7 @@ TEST(LibraryFaults, SubstringSelectorsAreChargedByTheLengthsTheySearch) {
   EXPECT_EQ(LoadAndDraw(kOpen + search + longClass + kClose).outcome, Outcome::kRefused);
   const Render matched = LoadAndDraw(kOpen + search + shortClass + kClose);
   EXPECT_EQ(matched.outcome, Outcome::kDrawn);
-  EXPECT_EQ(matched.centre, kOpaqueRed) << "a class as long as the substring is tested as before";
+  EXPECT_EQ(matched.centre, kRed) << "a class as long as the substring is tested as before";
 }
 
 TEST(LibraryFaults, FontFamilyListsAreChargedForEveryTextThatLooksThemUp) {
