@@ -53,7 +53,7 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
     return nullptr;
   }
   AttachViewerState(viewer, state);
-  RefreshRaster(state, viewer, true);
+  RefreshRaster(state, viewer, Refresh::kAlways);
   SetFocus(viewer);
   NotifyFitState(viewer, true);
   return viewer;
@@ -61,9 +61,8 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
 
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
-  if (state == nullptr || !SetViewerPath(state, path)) return kLoadError;
-  ResetToFit(state, viewer);
-  return state->raster != nullptr ? kLoadOk : kLoadError;
+  if (state == nullptr) return kLoadError;
+  return LoadViewerFile(state, viewer, path) ? kLoadOk : kLoadError;
 }
 
 }  // namespace
