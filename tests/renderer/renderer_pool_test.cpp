@@ -280,6 +280,12 @@ TEST(RendererPoolTest, ARendererPastItsMemoryCapIsReplaced) {
 }
 
 TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
+#ifndef _WIN64
+  // The 32-bit run is Wine under qemu-i386, which crashes a process whose
+  // three or four threads call into Wine at once (four threads making DIB
+  // sections, or three waiting on events, with no plug-in code at all).
+  GTEST_SKIP() << "several threads at once crash the emulated 32-bit process";
+#endif
   std::vector<HostileFile> spenders;
   for (const HostileFile& file : HostileFiles()) {
     if (!file.shown && spenders.size() < 2) spenders.push_back(file);

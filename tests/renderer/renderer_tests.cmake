@@ -15,6 +15,13 @@ if(WIN32)
   endif()
   dorpane_warnings(renderer_pool_tests)
   add_test(NAME renderer_pool_tests COMMAND renderer_pool_tests)
+  # The renderer programs in the plug-in's folder, as Windows reads them.
+  set(renderers $<TARGET_FILE:dorpane_renderer>)
+  if(TARGET dorpane_renderer64)
+    list(APPEND renderers ${PROJECT_BINARY_DIR}/plugin/dorpane-render64.exe)
+  endif()
+  add_test(NAME renderer_pe_check
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/pe/check_pe.py ${renderers})
 else()
   add_executable(renderer_policy_tests renderer/renderer_policy_test.cpp)
   target_link_libraries(renderer_policy_tests PRIVATE dorpane_renderer_policy gtest_main)
