@@ -1,22 +1,32 @@
-// libFuzzer target for the platform-free pipeline: decode, parse and a
-// render at a small size, as a thumbnail would be, inside the document's
-// budget.
+// libFuzzer target for the shipped pipeline: decode, parse, draw and the
+// compositing pass, in place as large renders run, at a small size as a
+// thumbnail would be, inside the thumbnail's budget.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "raster/document_budget.h"
-#include "raster/document_load.h"
-#include "raster/fit.h"
+#include "raster/pipeline.h"
+
+namespace {
+
+PipelineTarget InPlace(void* context, FittedSize size) {
+  auto& pixels = *static_cast<std::vector<uint8_t>*>(context);
+  pixels.assign(4 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0);
+  return {pixels.data(), pixels.data()};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const DocumentBudget budget;
-  std::unique_ptr<lunasvg::Document> document =
-      LoadGuardedDocument(reinterpret_cast<const char*>(data), size);
-  if (!document) return 0;
-  if (!(document->width() > 0) || !(document->height() > 0)) return 0;
-  const FittedSize fitted = FitIntoBox(document->width(), document->height(), 64, 64);
-  if (fitted.width < 1 || fitted.height < 1) return 0;
-  lunasvg::Bitmap bitmap = RenderGuardedBitmap(*document, fitted.width, fitted.height);
-  if (!bitmap.isNull()) bitmap.convertToRGBA();
+  std::vector<uint8_t> pixels;
+  const PipelineRequest request = {reinterpret_cast<const char*>(data),
+                                   size,
+                                   64,
+                                   64,
+                                   {255, 204, 8},
+                                   BudgetClass::kThumbnail,
+                                   nullptr,
+                                   nullptr};
+  RunPipeline(request, InPlace, &pixels);
   return 0;
 }

@@ -53,7 +53,7 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
     return nullptr;
   }
   AttachViewerState(viewer, state);
-  RefreshRaster(state, viewer, true);
+  RefreshRaster(state, viewer, Refresh::kAlways);
   SetFocus(viewer);
   NotifyFitState(viewer, true);
   return viewer;
@@ -61,14 +61,8 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
 
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
-  if (state == nullptr || !SetViewerPath(state, path)) return kLoadError;
-  state->zoom = 1.0f;
-  state->scrollX = 0;
-  state->scrollY = 0;
-  RefreshRaster(state, viewer, true);
-  InvalidateRect(viewer, nullptr, TRUE);
-  NotifyFitState(viewer, true);
-  return state->raster != nullptr ? kLoadOk : kLoadError;
+  if (state == nullptr) return kLoadError;
+  return LoadViewerFile(state, viewer, path) ? kLoadOk : kLoadError;
 }
 
 }  // namespace
@@ -142,9 +136,7 @@ void WINAPI ListSetDefaultParams(void* params) {
 
 HBITMAP WINAPI ListGetPreviewBitmapW(const wchar_t* path, int width, int height, char*, int) {
   try {
-    FittedRaster thumbnail{nullptr, 0, 0};
-    RenderFittedBitmap(path, width, height, thumbnail);
-    return thumbnail.bitmap;
+    return RenderFittedBitmap(path, width, height).bitmap;
   } catch (...) {
     return nullptr;
   }

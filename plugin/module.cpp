@@ -10,7 +10,10 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 HINSTANCE PluginInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) UnregisterViewerClass();
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Only when the host unloads the plug-in. At process exit (reserved
+  // non-null) the class goes with the process, the other threads are
+  // already gone, and a call into USER under the loader lock can only hang.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) UnregisterViewerClass();
   return TRUE;
 }

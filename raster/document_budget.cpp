@@ -15,6 +15,11 @@ void AllowRaster(int32_t width, int32_t height) {
   if (budget && width > 0 && height > 0) {
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     budget->memory += pixels * 4;
-    budget->work += pixels / 4;
+    budget->work += RasterWorkUnits(width, height);
   }
+}
+
+uint64_t RasterWorkUnits(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) / 4;
 }

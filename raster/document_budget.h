@@ -59,5 +59,6 @@ struct DocumentBudget {
 bool ChargeDocumentWork(uint64_t units);
 
 // The raster of width x height pixels is allowed on top of the caps: its
-// bytes, and the work the library charges for clearing it.
+// bytes, and RasterWorkUnits for the work the library charges for clearing it.
 void AllowRaster(int32_t width, int32_t height);
+uint64_t RasterWorkUnits(int32_t width, int32_t height);

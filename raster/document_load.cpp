@@ -1,6 +1,7 @@
 #include "raster/document_load.h"
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
   return document;
 }
 
-bool DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
+DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
   const int32_t width = bitmap.width();
   const int32_t height = bitmap.height();
   AllowRaster(width, height);
@@ -37,19 +38,12 @@ bool DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
     // The scale renderToBitmap(width, height) uses.
     document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
                                             height / document.height(), 0, 0));
-    return true;
+    return DrawEnd::kDrawn;
+  } catch (const std::bad_alloc&) {
+    return DrawEnd::kNoMemory;
   } catch (const std::exception&) {
-    return false;
+    // Everything else the library throws is a refusal of what the drawing
+    // would cost, whether or not the budget's own record says so.
+    return DrawEnd::kRefused;
   }
-}
-
-lunasvg::Bitmap RenderGuardedBitmap(const lunasvg::Document& document, int32_t width,
-                                    int32_t height) {
-  try {
-    lunasvg::Bitmap bitmap(width, height);
-    if (!bitmap.isNull() && DrawGuarded(document, bitmap)) return bitmap;
-  } catch (const std::exception&) {
-    // No memory for the bitmap.
-  }
-  return lunasvg::Bitmap();
 }

@@ -16,14 +16,13 @@
 // Never throws.
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length);
 
-// Draws the whole document scaled to the bitmap's size into the bitmap, which
-// holds zeros (transparent) or a drawing to paint over; false when the budget
-// runs out or memory is short. The raster itself is allowed beyond the
-// budget's memory cap. Never throws.
-bool DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);
+enum class DrawEnd {
+  kDrawn,
+  kRefused,   // the budget ran out (or the library refused the drawing's cost)
+  kNoMemory,  // an allocation failed
+};
 
-// The document rendered at width x height with the library's transparent
-// background; a null bitmap when the budget runs out or memory is short.
-// The raster itself is allowed beyond the budget's memory cap. Never throws.
-lunasvg::Bitmap RenderGuardedBitmap(const lunasvg::Document& document, int32_t width,
-                                    int32_t height);
+// Draws the whole document scaled to the bitmap's size into the bitmap, which
+// holds zeros (transparent) or a drawing to paint over. The raster itself is
+// allowed beyond the budget's memory cap. Never throws.
+DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);

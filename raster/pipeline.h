@@ -58,10 +58,14 @@ using PipelineTargetFor = PipelineTarget (*)(void* context, FittedSize size);
 
 struct PipelineResult {
   PipelineStatus status;
-  FittedSize size;  // valid from the fit on, even when drawing fails after it
+  FittedSize size;  // valid from the fit on, even when drawing fails after it; else 0 x 0
+  uint64_t work;    // units the parse and the draw were charged (the raster's own not counted)
 };
 
 // Never throws. The target is asked for at most once; on any status but
-// kDrawn the rows hold nothing the caller may show.
+// kDrawn the rows hold nothing the caller may show. With request.kept, a
+// document kept there is drawn and the bytes are not read; else the parse
+// is left there for the next render (it stays when the fit or the draw
+// fails, since another size or a cancelled render may still succeed).
 PipelineResult RunPipeline(const PipelineRequest& request, PipelineTargetFor targetFor,
                            void* context);

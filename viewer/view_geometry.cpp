@@ -17,19 +17,33 @@ int32_t CentringOffset(int32_t clientSize, int32_t rasterSize) {
   return clientSize > rasterSize ? (clientSize - rasterSize) / 2 : 0;
 }
 
+int32_t ClampScroll(int32_t scroll, int32_t rasterSize, int32_t clientSize) {
+  const int32_t limit = rasterSize > clientSize ? rasterSize - clientSize : 0;
+  return std::min(std::max(scroll, 0), limit);
+}
+
+namespace {
+
 float AnchorFraction(int32_t scroll, int32_t anchor, int32_t offset, int32_t rasterSize) {
   const int32_t onRaster = std::max(0, anchor - offset);
   return static_cast<float>(scroll + std::min(onRaster, rasterSize)) /
          static_cast<float>(rasterSize);
 }
 
-int32_t ScrollForFraction(float fraction, int32_t rasterSize, int32_t anchor, int32_t offset) {
-  return static_cast<int32_t>(static_cast<float>(rasterSize) * fraction) - anchor + offset;
+}  // namespace
+
+int32_t AnchoredZoomScroll(int32_t scroll, int32_t anchor, int32_t clientSize,
+                           int32_t oldRasterSize, int32_t newRasterSize) {
+  const float fraction =
+      AnchorFraction(scroll, anchor, CentringOffset(clientSize, oldRasterSize), oldRasterSize);
+  const int32_t unclamped = static_cast<int32_t>(static_cast<float>(newRasterSize) * fraction) -
+                            anchor + CentringOffset(clientSize, newRasterSize);
+  return ClampScroll(unclamped, newRasterSize, clientSize);
 }
 
-int32_t ClampScroll(int32_t scroll, int32_t rasterSize, int32_t clientSize) {
-  const int32_t limit = rasterSize > clientSize ? rasterSize - clientSize : 0;
-  return std::min(std::max(scroll, 0), limit);
+int32_t DragScroll(int32_t startScroll, int32_t startMouse, int32_t mouse, int32_t rasterSize,
+                   int32_t clientSize) {
+  return ClampScroll(startScroll + startMouse - mouse, rasterSize, clientSize);
 }
 
 int32_t PageStep(int32_t clientSize, int32_t step) { return std::max(clientSize - step, step); }

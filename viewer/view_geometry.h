@@ -35,13 +35,20 @@ float NextZoom(float zoom, int32_t steps);
 // axis: half the spare room when it is smaller, else 0.
 int32_t CentringOffset(int32_t clientSize, int32_t rasterSize);
 
-// The fraction of the raster under a client anchor along one axis, for a
-// raster that exists (rasterSize >= 1).
-float AnchorFraction(int32_t scroll, int32_t anchor, int32_t offset, int32_t rasterSize);
+// One axis of a zoom step: the scroll that keeps the drawing's point under
+// anchor in place when a raster of oldRasterSize (>= 1) is replaced by one
+// of newRasterSize, clamped to the new raster. An anchor off a centred
+// raster holds the nearer edge of it.
+//
+//   before:  scroll + (anchor - offset) = f * oldRasterSize
+//   after:   scroll' = trunc(f * newRasterSize) - anchor + offset'
+int32_t AnchoredZoomScroll(int32_t scroll, int32_t anchor, int32_t clientSize,
+                           int32_t oldRasterSize, int32_t newRasterSize);
 
-// The scroll position that puts fraction of a raster of rasterSize under the
-// anchor again, before clamping.
-int32_t ScrollForFraction(float fraction, int32_t rasterSize, int32_t anchor, int32_t offset);
+// One axis of a drag: the drawing follows the mouse (moving right shows
+// more of its left), clamped to the raster.
+int32_t DragScroll(int32_t startScroll, int32_t startMouse, int32_t mouse, int32_t rasterSize,
+                   int32_t clientSize);
 
 // scroll limited to [0, max(0, rasterSize - clientSize)].
 int32_t ClampScroll(int32_t scroll, int32_t rasterSize, int32_t clientSize);

@@ -3,9 +3,10 @@
 //
 // Each operation reads the client size from the window at the time of the
 // call and leaves the scroll clamped to the raster. The current raster is
-// owned by the state and replaced by each new one. A zoom step or background
-// change renders first and swaps only a raster that was made, so a failure
-// (a 32-bit host short of address space, a file gone) keeps the picture.
+// owned by the state and replaced by each new one. Every operation renders
+// first and swaps only a raster that was made, so a failure (a 32-bit host
+// short of address space, a file gone) keeps the picture, and the view it
+// was shown with; only loading a file replaces the picture whatever comes.
 // Invalidation is the caller's business for RefreshRaster and done here for
 // everything else.
 #include "viewer/viewer_state.h"
@@ -40,11 +41,14 @@ bool PointerOverWindow(HWND window) {
   return GetCursorPos(&pointer) && WindowFromPoint(pointer) == window;
 }
 
+enum class OnFailure : int32_t { kKeepPicture, kDropPicture };
+
 // Renders at the state's zoom and background for the current client size.
-// The new raster replaces the old one; a failed render does so too unless
-// keepOnFailure, when it changes nothing and returns false. A client area
+// The new raster replaces the old one; a failed render does so too with
+// kDropPicture, and with kKeepPicture changes nothing (a state without a
+// picture has nothing to keep either way) and returns false. A client area
 // without pixels renders nothing and counts as success.
-bool RenderView(ViewerState* state, HWND window, bool keepOnFailure) {
+bool RenderView(ViewerState* state, HWND window, OnFailure onFailure) {
   const SIZE client = ClientSize(window);
   if (client.cx <= 0 || client.cy <= 0) return true;
   const int32_t boxWidth = static_cast<int32_t>(static_cast<float>(client.cx) * state->zoom + 0.5f);
@@ -54,11 +58,11 @@ bool RenderView(ViewerState* state, HWND window, bool keepOnFailure) {
   const bool showWait = PointerOverWindow(window);
   const HCURSOR previousCursor =
       showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
-  FittedRaster rendered{nullptr, state->rasterWidth, state->rasterHeight};
-  RenderFittedBitmap(state->path, boxWidth, boxHeight, rendered,
-                     BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
+  const FittedRaster rendered =
+      RenderFittedBitmap(state->path, boxWidth, boxHeight,
+                         BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
   if (showWait) SetCursor(previousCursor);
-  if (rendered.bitmap == nullptr && keepOnFailure) return false;
+  if (rendered.bitmap == nullptr && onFailure == OnFailure::kKeepPicture) return false;
   if (state->raster) DeleteObject(state->raster);
   state->raster = rendered.bitmap;
   state->rasterWidth = rendered.width;
@@ -117,19 +121,17 @@ void NotifyFitState(HWND window, bool on) {
   PostMessageW(GetParent(window), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window));
 }
 
-void RefreshRaster(ViewerState* state, HWND window, bool force) {
+void RefreshRaster(ViewerState* state, HWND window, Refresh when) {
   const SIZE client = ClientSize(window);
   if (client.cx <= 0 || client.cy <= 0) return;
-  const int32_t boxWidth = static_cast<int32_t>(static_cast<float>(client.cx) * state->zoom + 0.5f);
-  const int32_t boxHeight =
-      static_cast<int32_t>(static_cast<float>(client.cy) * state->zoom + 0.5f);
-  // Reuse the raster only when it exactly fills the box it would get now.
-  if (!force && state->raster && client.cx == state->clientWidth &&
-      client.cy == state->clientHeight && boxWidth == state->rasterWidth &&
-      boxHeight == state->rasterHeight) {
+  if (when == Refresh::kIfResized && state->raster && client.cx == state->clientWidth &&
+      client.cy == state->clientHeight) {
     return;
   }
-  RenderView(state, window, false);
+  // The kept picture stays as it was rendered, scrolled within this client.
+  if (!RenderView(state, window, OnFailure::kKeepPicture)) {
+    ClampScrollTo(state, client.cx, client.cy);
+  }
 }
 
 void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX,
@@ -138,34 +140,49 @@ void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX
   const float newZoom = NextZoom(state->zoom, steps);
   if (newZoom == state->zoom) return;
   const SIZE client = ClientSize(window);
-  const float fractionX =
-      AnchorFraction(state->scrollX, anchorX, CentringOffset(client.cx, state->rasterWidth),
-                     state->rasterWidth);
-  const float fractionY =
-      AnchorFraction(state->scrollY, anchorY, CentringOffset(client.cy, state->rasterHeight),
-                     state->rasterHeight);
   const float oldZoom = state->zoom;
+  const int32_t oldWidth = state->rasterWidth;
+  const int32_t oldHeight = state->rasterHeight;
+  const int32_t oldScrollX = state->scrollX;
+  const int32_t oldScrollY = state->scrollY;
   state->zoom = newZoom;
-  if (!RenderView(state, window, true)) {
+  if (!RenderView(state, window, OnFailure::kKeepPicture)) {
     state->zoom = oldZoom;
     return;
   }
-  state->scrollX = ScrollForFraction(fractionX, state->rasterWidth, anchorX,
-                                     CentringOffset(client.cx, state->rasterWidth));
-  state->scrollY = ScrollForFraction(fractionY, state->rasterHeight, anchorY,
-                                     CentringOffset(client.cy, state->rasterHeight));
-  ClampScrollTo(state, state->clientWidth, state->clientHeight);
+  state->scrollX = AnchoredZoomScroll(oldScrollX, anchorX, client.cx, oldWidth, state->rasterWidth);
+  state->scrollY =
+      AnchoredZoomScroll(oldScrollY, anchorY, client.cy, oldHeight, state->rasterHeight);
   InvalidateRect(window, nullptr, FALSE);
   NotifyFitState(window, false);
 }
 
 void ResetToFit(ViewerState* state, HWND window) {
+  const float oldZoom = state->zoom;
+  const int32_t oldScrollX = state->scrollX;
+  const int32_t oldScrollY = state->scrollY;
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;
-  RefreshRaster(state, window, true);
+  if (!RenderView(state, window, OnFailure::kKeepPicture) && state->raster) {
+    state->zoom = oldZoom;
+    state->scrollX = oldScrollX;
+    state->scrollY = oldScrollY;
+    return;
+  }
   InvalidateRect(window, nullptr, FALSE);
   NotifyFitState(window, true);
+}
+
+bool LoadViewerFile(ViewerState* state, HWND window, const wchar_t* path) {
+  if (!SetViewerPath(state, path)) return false;
+  state->zoom = 1.0f;
+  state->scrollX = 0;
+  state->scrollY = 0;
+  const bool drawn = RenderView(state, window, OnFailure::kDropPicture) && state->raster;
+  InvalidateRect(window, nullptr, FALSE);
+  NotifyFitState(window, true);
+  return drawn;
 }
 
 void BeginDrag(ViewerState* state, int32_t x, int32_t y) {
@@ -178,11 +195,11 @@ void BeginDrag(ViewerState* state, int32_t x, int32_t y) {
 
 void PanTo(ViewerState* state, HWND window, int32_t x, int32_t y) {
   if (!state->dragging) return;
-  // The drawing follows the mouse: moving right shows more of its left.
-  state->scrollX = state->dragStartScrollX + state->dragStartMouseX - x;
-  state->scrollY = state->dragStartScrollY + state->dragStartMouseY - y;
   const SIZE client = ClientSize(window);
-  ClampScrollTo(state, client.cx, client.cy);
+  state->scrollX =
+      DragScroll(state->dragStartScrollX, state->dragStartMouseX, x, state->rasterWidth, client.cx);
+  state->scrollY = DragScroll(state->dragStartScrollY, state->dragStartMouseY, y,
+                              state->rasterHeight, client.cy);
   InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -206,9 +223,10 @@ void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy) {
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void PanToCorner(ViewerState* state, HWND window, bool home) {
-  // For End, the raster's whole size is past the corner; the clamp stops there.
-  if (home) {
+void PanToCorner(ViewerState* state, HWND window, Corner corner) {
+  // For the bottom right, the raster's whole size is past the corner; the
+  // clamp stops there.
+  if (corner == Corner::kTopLeft) {
     PanBy(state, window, -state->scrollX, -state->scrollY);
   } else {
     PanBy(state, window, state->rasterWidth, state->rasterHeight);
@@ -219,8 +237,7 @@ void CycleBackground(ViewerState* state, HWND window) {
   const ViewerBackground previous = state->background;
   state->background = NextBackground(previous);
   // Like a zoom step: a picture that cannot be drawn anew stays as it was.
-  const bool shown = state->raster != nullptr;
-  if (!RenderView(state, window, shown) && shown) {
+  if (!RenderView(state, window, OnFailure::kKeepPicture) && state->raster) {
     state->background = previous;
     return;
   }

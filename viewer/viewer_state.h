@@ -2,12 +2,14 @@
 //
 // One ViewerState per viewer window, made and freed only here:
 // CreateViewerState, stored in the window's GWLP_USERDATA slot by
-// AttachViewerState, and DestroyViewerState (with its raster and render
-// buffer) when the window goes. Every operation reads the client size from
-// the window at the time of the call. Zoom 1.0 means the drawing is fitted
-// into the client area; zoom z fits it into a box z times the client size, rendered anew
-// (never stretched). A zoom step or background change whose render fails
-// keeps the last good picture, with its zoom, background and scroll.
+// AttachViewerState, and DestroyViewerState (with its raster and the pixel
+// memory kept for the library between renders) when the window goes. Every
+// operation reads the client size from the window at the time of the call.
+// Zoom 1.0 means the drawing is fitted into the client area; zoom z fits it
+// into a box z times the client size, rendered anew (never stretched).
+// Once a picture has been drawn, no failed render takes it away: zoom,
+// resize, fit and background keep the last good picture with its zoom,
+// background and scroll. Only a file that never drew shows no picture.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +32,7 @@ struct ViewerState {
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
   ViewerBackground background;  // what the raster was composited onto
-  RenderBuffer renderBuffer;  // the library's pixels, kept for the next zoom step
+  RenderBuffer renderBuffer;  // memory the library draws into, kept between renders
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered
@@ -49,9 +51,21 @@ ViewerState* AttachedViewerState(HWND window);
 // word) to the viewer's parent as WM_COMMAND, lParam = the viewer window.
 void NotifyFitState(HWND window, bool on);
 
-void RefreshRaster(ViewerState* state, HWND window, bool force);
+enum class Refresh : int32_t {
+  kIfResized,  // only when the client size differs from the last render's
+  kAlways,
+};
+// Renders for the current client size at the state's zoom. A failure keeps
+// a picture already shown (its scroll clamped to the client as it is now).
+void RefreshRaster(ViewerState* state, HWND window, Refresh when);
 void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX, int32_t anchorY);
+// Zoom 1.0, scroll (0, 0), rendered anew; the host is told fit is on. A
+// render that fails keeps the picture, zoom and scroll and tells nothing.
 void ResetToFit(ViewerState* state, HWND window);
+// Shows another file (or the same one read again), fitted. Unlike every other
+// operation, a failure drops the old picture: it showed another file.
+// False when the new file shows nothing.
+bool LoadViewerFile(ViewerState* state, HWND window, const wchar_t* path);
 void BeginDrag(ViewerState* state, int32_t x, int32_t y);
 void PanTo(ViewerState* state, HWND window, int32_t x, int32_t y);
 void EndDrag(ViewerState* state);
@@ -60,7 +74,8 @@ void AccumulateWheel(ViewerState* state, HWND window, int32_t delta, int32_t anc
 // Moves the view by (dx, dy) raster pixels, clamped as for dragging;
 // repaints only when the scroll changed. The zoom and fit state stay.
 void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy);
-// Scrolls to the top-left (home) or bottom-right corner of the raster.
-void PanToCorner(ViewerState* state, HWND window, bool home);
+enum class Corner : int32_t { kTopLeft, kBottomRight };
+// Scrolls to that corner of the raster (Home and End).
+void PanToCorner(ViewerState* state, HWND window, Corner corner);
 // White -> checkerboard -> dark grey -> white, remembered for new viewers.
 void CycleBackground(ViewerState* state, HWND window);

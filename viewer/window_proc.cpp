@@ -15,6 +15,7 @@
 
 #include "viewer/dpi_scale.h"
 #include "viewer/hand_cursors.h"
+#include "viewer/paint.h"
 #include "viewer/toolbar.h"
 #include "viewer/view_geometry.h"
 #include "viewer/viewer_state.h"
@@ -27,54 +28,6 @@ constexpr WPARAM kBackgroundKey = 0x42;  // B
 // IDC_ARROW is a narrow-string resource name unless UNICODE is defined.
 constexpr WORD kSystemArrowId = 32512;
 constexpr LRESULT kWantAllKeysAndChars = DLGC_WANTALLKEYS | DLGC_WANTCHARS;
-
-void PaintRaster(HDC dc, const ViewerState* state, const RECT& client) {
-  const VisibleRegion part = VisiblePart(state->rasterWidth, state->rasterHeight, state->scrollX,
-                                         state->scrollY, client.right, client.bottom);
-  const HDC memory = CreateCompatibleDC(dc);
-  const HGDIOBJ previous = SelectObject(memory, state->raster);
-  BitBlt(dc, part.destinationX, part.destinationY, part.width, part.height, memory, part.sourceX,
-         part.sourceY, SRCCOPY);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-}
-
-void PaintToolbar(HDC dc, HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  const int32_t dpi = WindowDpi(window);
-  const ToolbarRects layout = ToolbarLayout(client.right, dpi);
-  for (int32_t index = 0; index < kToolbarButtonCount; ++index) {
-    const ButtonRect& button = layout.button[index];
-    const RECT rect{button.left, button.top, button.right, button.bottom};
-    DrawToolbarButton(dc, rect, static_cast<ToolbarButton>(index), dpi);
-  }
-}
-
-// Around a raster smaller than the window: the background's light grey
-// (white, or dark grey for the dark background).
-void FillMargin(HDC dc, HWND window, const ViewerState* state, const RECT& client) {
-  const uint8_t grey = BackdropFor(state->background, WindowDpi(window)).light;
-  const HBRUSH margin = CreateSolidBrush(RGB(grey, grey, grey));
-  FillRect(dc, &client, margin);
-  DeleteObject(margin);
-}
-
-void Paint(HWND window, const ViewerState* state) {
-  PAINTSTRUCT paint{};
-  const HDC dc = BeginPaint(window, &paint);
-  RECT client{};
-  GetClientRect(window, &client);
-  if (state && state->raster) {
-    FillMargin(dc, window, state, client);
-    PaintRaster(dc, state, client);
-    PaintToolbar(dc, window);
-  } else {
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawTextW(dc, L"SVG unavailable", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
-  EndPaint(window, &paint);
-}
 
 void Destroy(HWND window, ViewerState* state) {
   if (!state) return;
@@ -124,8 +77,10 @@ bool HandlePanKey(ViewerState* state, HWND window, WPARAM key) {
       if (drawn) PanBy(state, window, 0, page);
       return true;
     case VK_HOME:
+      if (drawn) PanToCorner(state, window, Corner::kTopLeft);
+      return true;
     case VK_END:
-      if (drawn) PanToCorner(state, window, key == VK_HOME);
+      if (drawn) PanToCorner(state, window, Corner::kBottomRight);
       return true;
     default:
       return false;
@@ -217,12 +172,12 @@ LRESULT CALLBACK ViewerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_SIZE:
       if (state) {
-        RefreshRaster(state, window, false);
+        RefreshRaster(state, window, Refresh::kIfResized);
         InvalidateRect(window, nullptr, FALSE);
       }
       return 0;
     case WM_PAINT:
-      Paint(window, state);
+      PaintViewer(window, state);
       return 0;
     case WM_ERASEBKGND:
       return 1;

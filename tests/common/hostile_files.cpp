@@ -64,6 +64,29 @@ std::string StyleSheetChain(const std::string& element, const std::string& prope
   return kOpen + sheet + "</style>" + body + kClose;
 }
 
+// A chain of clip paths or masks, each clipped or masked by the next, under
+// a half-transparent shape whose layer is sized by measuring the chain.
+std::string SelfReferenceChain(const std::string& element, const std::string& property, int length) {
+  std::string body = "<defs>";
+  for (int i = 0; i < length; ++i) {
+    body += "<" + element + " id='r" + std::to_string(i) + "' " + property + "='url(#r" +
+            std::to_string(i + 1) + ")'><rect width='50' height='50'/></" + element + ">";
+  }
+  return kOpen + body + "</defs><rect width='100' height='100' opacity='0.5' " + property +
+         "='url(#r0)'/>" + kClose;
+}
+
+// Markers whose path carries the next marker, on a half-transparent line.
+std::string MarkerChain(int length) {
+  std::string body = "<defs>";
+  for (int i = 0; i < length; ++i) {
+    body += "<marker id='r" + std::to_string(i) + "'><path d='M0 0L5 5' stroke='black' marker-start='url(#r" +
+            std::to_string(i + 1) + ")'/></marker>";
+  }
+  return kOpen + body + "</defs><path d='M10 10L90 90' stroke='black' opacity='0.5' marker-start='url(#r0)'/>" +
+         kClose;
+}
+
 std::string BillionLaughs() {
   std::string doctype = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY lol0 'lol'>";
   for (int i = 1; i < 10; ++i) {
@@ -153,12 +176,18 @@ std::vector<HostileFile> HostileFiles() {
       {"use-nesting-too-deep.svg", UseNesting(120, 3), false},
       {"dash-tiny.svg", kOpen + std::string("<path d='M0 50L100000000 50' stroke='black' "
                                             "stroke-dasharray='0.0001'/>") + kClose, false},
+      {"dash-lost-in-float.svg",
+       kOpen + std::string("<path d='M0 50L1e30 50' stroke='black' stroke-dasharray='1'/>") + kClose,
+       false},  // dashes of 1 stop moving the distance along the line after 2^24
       {"dash-many-entries.svg",
        kOpen + std::string("<path d='M0 50H1000000' stroke='black' stroke-dasharray='") +
            Repeat("0.01 ", 999) + "1000'/>" + kClose, true},
       {"clip-path-chain.svg", ReferenceChain("clipPath", "clip-path", 20000), false},
       {"mask-chain.svg", ReferenceChain("mask", "mask", 20000), false},
       {"pattern-chain.svg", ReferenceChain("pattern", "fill", 20000), false},
+      {"clip-path-clipped-chain.svg", SelfReferenceChain("clipPath", "clip-path", 20000), false},
+      {"mask-masked-chain.svg", SelfReferenceChain("mask", "mask", 20000), false},
+      {"marker-chain.svg", MarkerChain(20000), false},
       {"clip-path-chain-style-sheet.svg", StyleSheetChain("clipPath", "clip-path", 20000), false},
       {"mask-chain-character-references.svg",
        [] {
@@ -172,6 +201,18 @@ std::vector<HostileFile> HostileFiles() {
       {"style-rules-times-elements.svg",
        kOpen + "<style>" + Repeat("#e{fill:red}", 20000) + "</style>" +
            Repeat("<rect width='5' height='5'/>", 40000) + kClose,
+       false},
+      {"style-not-nested.svg",
+       kOpen + "<style>" + Repeat(":not(", 3000) + "rect" + Repeat(")", 3000) +
+           "{fill:red}</style><rect width='5' height='5'/>" + kClose,
+       true},  // the selector is refused, the rectangle drawn
+      {"style-class-substring-long.svg",
+       kOpen + "<style>[class*='" + std::string(10000, 'a') + "b']{fill:red}</style>" +
+           "<rect width='5' height='5' class='" + std::string(1 << 20, 'a') + "'/>" + kClose,
+       false},
+      {"font-family-long.svg",
+       kOpen + "<g font-family='" + Repeat("x,", 100000) + "serif'>" +
+           Repeat("<text y='50'>a</text>", 1000) + "</g>" + kClose,
        false},
       {"style-comment-open.svg", kOpen + std::string("<style>a/*</style><rect width='5' height='5'/>") +
                                      kClose, true},

@@ -14,22 +14,35 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../common/scaling_families.h"
 #include "../common/svg_pieces.h"
 #include "raster/document_budget.h"
 #include "raster/document_load.h"
-#include "raster/fit.h"
+#include "raster/pipeline.h"
 
 namespace {
 
-// Loads and renders into a 256 x 256 box, as a thumbnail, inside one budget.
+PipelineTarget Memory(void* context, FittedSize size) {
+  auto& pixels = *static_cast<std::vector<uint8_t>*>(context);
+  pixels.assign(4 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0);
+  return {pixels.data(), pixels.data()};
+}
+
+// Rendered into a 256 x 256 box as a thumbnail is.
 bool Draws(const std::string& bytes) {
-  const DocumentBudget budget;
-  std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(bytes.data(), bytes.size());
-  if (!document) return false;
-  const FittedSize fitted = FitIntoBox(document->width(), document->height(), 256, 256);
-  return !RenderGuardedBitmap(*document, fitted.width, fitted.height).isNull();
+  std::vector<uint8_t> pixels;
+  const PipelineRequest request = {bytes.data(), bytes.size(), 256,     256,
+                                   kWhiteBackdrop, BudgetClass::kThumbnail, nullptr, nullptr};
+  return RunPipeline(request, Memory, &pixels).status == PipelineStatus::kDrawn;
+}
+
+// The library's bitmap drawn inside whatever budget is current.
+lunasvg::Bitmap DrawnBitmap(const lunasvg::Document& document, int32_t width, int32_t height) {
+  lunasvg::Bitmap bitmap(width, height);
+  if (DrawGuarded(document, bitmap) != DrawEnd::kDrawn) return lunasvg::Bitmap();
+  return bitmap;
 }
 
 std::string Nested(int depth) {
@@ -98,7 +111,7 @@ lunasvg::Bitmap DrawWithLimits(const std::string& bytes, const BudgetLimits& lim
   if (!document) return lunasvg::Bitmap();
   std::optional<DocumentBudget> budget;
   if (phase == Phase::kRender) budget.emplace(limits);
-  return RenderGuardedBitmap(*document, 100, 100);
+  return DrawnBitmap(*document, 100, 100);
 }
 
 const ScalingFamily& Family(const std::string& name) {
@@ -153,7 +166,7 @@ TEST(DocumentBudget, AClearedCancelFlagChangesNothing) {
     const DocumentBudget budget(WithTime(kThumbnailLimits.milliseconds, cancel));
     std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(drawing.data(), drawing.size());
     ASSERT_TRUE(document);
-    ASSERT_FALSE(RenderGuardedBitmap(*document, 100, 100).isNull());
+    ASSERT_FALSE(DrawnBitmap(*document, 100, 100).isNull());
     charged[cancel ? 1 : 0] = kThumbnailLimits.workUnits - budget.counts.work;
   }
   EXPECT_EQ(charged[0], charged[1]) << "the same work is charged with or without a flag";
@@ -180,7 +193,7 @@ TEST(DocumentBudget, AFlagSetByAnotherThreadEndsARenderThatWouldNotEnd) {
   {
     const DocumentBudget budget(unbounded);
     started = true;
-    bitmap = RenderGuardedBitmap(*document, 64, 64);
+    bitmap = DrawnBitmap(*document, 64, 64);
   }
   canceller.join();
   EXPECT_TRUE(bitmap.isNull());

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 TEST(NextZoom, StepsInFromFit) {
@@ -47,18 +45,7 @@ TEST(CentringOffset, HalfTheSpareRoomOrNothing) {
   }
 }
 
-// One axis of a zoom step: the fraction under the anchor before, the scroll
-// after re-rendering at the new size, then the clamp.
-int32_t ZoomedScroll(int32_t client, int32_t rasterBefore, int32_t rasterAfter, int32_t scroll,
-                     int32_t anchor) {
-  const float fraction =
-      AnchorFraction(scroll, anchor, CentringOffset(client, rasterBefore), rasterBefore);
-  const int32_t unclamped =
-      ScrollForFraction(fraction, rasterAfter, anchor, CentringOffset(client, rasterAfter));
-  return ClampScroll(unclamped, rasterAfter, client);
-}
-
-TEST(ZoomAnchoring, PointUnderThePointerStaysThere) {
+TEST(AnchoredZoomScroll, PointUnderThePointerStaysThere) {
   const struct {
     int32_t client, rasterBefore, rasterAfter, scroll, anchor;
     int32_t scrollAfter;
@@ -69,47 +56,35 @@ TEST(ZoomAnchoring, PointUnderThePointerStaysThere) {
       {400, 1000, 1100, 600, 399, 699},  // 999 of 1000 -> 1098.9 -> 1098
       {400, 380, 418, 0, 395, 18},       // past the right edge: 23 clamps to 18
       {400, 1000, 909, 0, 200, 0},       // past the left edge: -19 clamps to 0
+      {400, 200, 440, 0, 200, 20},       // centred (offset 100): pixel 100 of 200 -> 220 of 440
+      {400, 200, 600, 0, 230, 160},      // 130 of 200 -> 390 of 600, minus 230
+      {400, 200, 1000, 0, 390, 600},     // right of a centred raster: its right edge
+      {400, 200, 1000, 0, 10, 0},        // left of it: its left edge
+      {400, 440, 200, 20, 200, 0},       // zooming out below the client: centred, scroll 0
   };
   for (const auto& c : cases) {
-    const int32_t after = ZoomedScroll(c.client, c.rasterBefore, c.rasterAfter, c.scroll, c.anchor);
-    EXPECT_EQ(after, c.scrollAfter) << c.rasterBefore << " scroll " << c.scroll;
-    // Whatever the numbers, the pixel under the anchor is the same fraction
-    // of the drawing before and after, to within one new pixel.
-    if (after > 0 && after < c.rasterAfter - c.client) {
-      const float before = float(c.scroll + c.anchor) / float(c.rasterBefore);
-      const float now = float(after + c.anchor) / float(c.rasterAfter);
-      EXPECT_NEAR(now, before, 1.0f / float(c.rasterAfter));
-    }
+    EXPECT_EQ(AnchoredZoomScroll(c.scroll, c.anchor, c.client, c.rasterBefore, c.rasterAfter),
+              c.scrollAfter)
+        << c.rasterBefore << " -> " << c.rasterAfter << " scroll " << c.scroll << " anchor "
+        << c.anchor;
   }
 }
 
-TEST(ZoomAnchoring, CentredDrawingStaysCentred) {
-  // Zoom about the client centre, one step from a centred view (centred
-  // raster, or a larger one scrolled to its middle): still centred after,
-  // to within the one pixel that truncation may take.
-  const int32_t client = 400, centre = 200;
-  for (const int32_t direction : {+1, -1}) {
-    float zoom = 1.0f;
-    for (int32_t step = 0; step < 15; ++step) {
-      const int32_t raster = int32_t(200.0f * zoom);
-      zoom = NextZoom(zoom, direction);
-      const int32_t next = int32_t(200.0f * zoom);
-      const int32_t centredScroll = raster > client ? (raster - client) / 2 : 0;
-      const int32_t scroll = ZoomedScroll(client, raster, next, centredScroll, centre);
-      if (next <= client) {
-        EXPECT_EQ(scroll, 0) << raster << " -> " << next;
-      } else {
-        EXPECT_LE(std::abs(scroll + centre - next / 2), 1) << raster << " -> " << next;
-      }
-    }
+TEST(AnchoredZoomScroll, CentredDrawingStaysCentred) {
+  // Steps of 1.1 about the centre of a 400-pixel client from a centred view
+  // of a drawing 200 pixels wide at fit, in and out.
+  const struct {
+    int32_t rasterBefore, scroll, rasterAfter, scrollAfter;
+  } cases[] = {
+      {200, 0, 220, 0},       {363, 0, 399, 0},   {399, 0, 439, 20},  // 220 of 439 at 200
+      {439, 20, 483, 42},     {483, 42, 531, 66}, {1000, 300, 1100, 350},
+      {1100, 350, 1000, 300}, {439, 20, 399, 0},  {220, 0, 200, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AnchoredZoomScroll(c.scroll, 200, 400, c.rasterBefore, c.rasterAfter),
+              c.scrollAfter)
+        << c.rasterBefore << " -> " << c.rasterAfter;
   }
-}
-
-TEST(ZoomAnchoring, AnchorOutsideTheRasterIsHeldAtItsEdges) {
-  // Left of a centred raster counts as its left edge, right of it as its right.
-  EXPECT_EQ(AnchorFraction(0, 10, 100, 200), 0.0f);
-  EXPECT_EQ(AnchorFraction(0, 390, 100, 200), 1.0f);
-  EXPECT_EQ(AnchorFraction(50, 100, 0, 1000), 0.15f);
 }
 
 TEST(ClampScroll, StaysWithinTheRaster) {
@@ -126,8 +101,7 @@ TEST(ClampScroll, StaysWithinTheRaster) {
   }
 }
 
-TEST(ClampScroll, DragBeyondTheEdgesStopsThere) {
-  // scroll = start scroll + start mouse - mouse, then clamped.
+TEST(DragScroll, FollowsTheMouseAndStopsAtTheEdges) {
   const struct {
     int32_t startScroll, startMouse, mouse, raster, client, scroll;
   } cases[] = {
@@ -137,9 +111,10 @@ TEST(ClampScroll, DragBeyondTheEdgesStopsThere) {
       {500, 200, 0, 1000, 400, 600},    // past the right edge
       {0, 200, 100, 300, 400, 0},       // raster smaller than client: never moves
       {0, 200, 300, 300, 400, 0},
+      {600, 10, 10, 1000, 400, 600},    // no movement, no change
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ClampScroll(c.startScroll + c.startMouse - c.mouse, c.raster, c.client), c.scroll)
+    EXPECT_EQ(DragScroll(c.startScroll, c.startMouse, c.mouse, c.raster, c.client), c.scroll)
         << c.startScroll << " " << c.mouse;
   }
 }

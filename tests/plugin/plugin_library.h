@@ -2,19 +2,19 @@
 // LoadLibraryW on the file, GetProcAddress for each export.
 #pragma once
 
-#include <windows.h>
+#include "plugin/lister_interface.h"
 
 struct PluginLibrary {
   HMODULE module = nullptr;
-  HWND(WINAPI* ListLoad)(HWND, const char*, int) = nullptr;
-  HWND(WINAPI* ListLoadW)(HWND, const wchar_t*, int) = nullptr;
-  int(WINAPI* ListLoadNext)(HWND, HWND, const char*, int) = nullptr;
-  int(WINAPI* ListLoadNextW)(HWND, HWND, const wchar_t*, int) = nullptr;
-  void(WINAPI* ListCloseWindow)(HWND) = nullptr;
-  void(WINAPI* ListGetDetectString)(char*, int) = nullptr;
-  int(WINAPI* ListSendCommand)(HWND, int, int) = nullptr;
-  void(WINAPI* ListSetDefaultParams)(void*) = nullptr;
-  HBITMAP(WINAPI* ListGetPreviewBitmapW)(const wchar_t*, int, int, char*, int) = nullptr;
+  ListLoadFunction* ListLoad = nullptr;
+  ListLoadWFunction* ListLoadW = nullptr;
+  ListLoadNextFunction* ListLoadNext = nullptr;
+  ListLoadNextWFunction* ListLoadNextW = nullptr;
+  ListCloseWindowFunction* ListCloseWindow = nullptr;
+  ListGetDetectStringFunction* ListGetDetectString = nullptr;
+  ListSendCommandFunction* ListSendCommand = nullptr;
+  ListSetDefaultParamsFunction* ListSetDefaultParams = nullptr;
+  ListGetPreviewBitmapWFunction* ListGetPreviewBitmapW = nullptr;
 };
 
 // The path of the DLL under test (set by the build).

@@ -168,10 +168,12 @@ TEST_F(ViewerInputTest, LosingTheCaptureEndsTheDrag) {
 }
 
 // The file is held open without sharing (as an editor saving it might):
-// zoom steps cannot read it. The picture, its zoom and its scroll stay, the
-// host hears of no zoom change, and panning still works; once the file can
-// be read again, zooming goes on from the kept zoom.
-TEST_F(ViewerInputTest, ZoomThatCannotBeDrawnKeepsThePicture) {
+// nothing can be drawn anew. Zoom steps (keys, wheel, toolbar), fit (F,
+// double-click, toolbar, the host's command), B and a resize all keep the
+// picture, its zoom and its scroll, the host hears of no change, and panning
+// still works; once the file can be read again, zooming goes on from the
+// kept zoom.
+TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
   HWND viewer = OpenZoomed();
   ASSERT_NE(viewer, nullptr);
   const std::wstring path = folder.PathOf(L"marked.svg");
@@ -179,18 +181,48 @@ TEST_F(ViewerInputTest, ZoomThatCannotBeDrawnKeepsThePicture) {
   HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
-  SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
-  SendMessageW(viewer, WM_KEYDOWN, VK_SUBTRACT, 0);
   POINT screen{150, 100};
   ClientToScreen(viewer, &screen);
-  SendMessageW(viewer, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y));
-  SendMessageW(viewer, WM_LBUTTONDOWN, 0, MAKELPARAM(300 - 100 + 5, 20));  // toolbar zoom in
+  const struct {
+    const char* how;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } attempts[] = {
+      {"+", WM_KEYDOWN, VK_ADD, 0},
+      {"-", WM_KEYDOWN, VK_SUBTRACT, 0},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y)},
+      {"toolbar zoom in", WM_LBUTTONDOWN, 0, MAKELPARAM(kHostWidth - 100 + 5, 20)},
+      {"toolbar fit", WM_LBUTTONDOWN, 0, MAKELPARAM(kHostWidth - 36 + 5, 20)},
+      {"F", WM_KEYDOWN, 'F', 0},
+      {"double-click", WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 150)},
+      {"B", WM_KEYDOWN, 'B', 0},
+  };
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(attempt.how);
+    SendMessageW(viewer, attempt.message, attempt.wParam, attempt.lParam);
+    SendMessageW(viewer, WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(TakeCommands(host).empty());
+    EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "the picture was lost";
+  }
+  EXPECT_EQ(plugin.ListSendCommand(viewer, 2, 2), 0);  // the host's fit command
   EXPECT_TRUE(TakeCommands(host).empty());
-  EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "the picture was lost";
+  EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "lost to the host's fit";
   const Point marker = MarkerAt(zoomed);
   SendMessageW(viewer, WM_KEYDOWN, VK_RIGHT, 0);
   EXPECT_EQ(MarkerAt(CaptureClient(viewer)).x, marker.x - kStep);
   SendMessageW(viewer, WM_KEYDOWN, VK_LEFT, 0);
+
+  // A smaller window: the same picture from the same scroll position.
+  MoveWindow(viewer, 0, 0, kHostWidth - 50, kHostHeight - 50, TRUE);
+  const Capture smaller = CaptureClient(viewer);
+  ASSERT_EQ(smaller.width, kHostWidth - 50);
+  for (int y = 36; y < smaller.height; y += 7) {  // below the toolbar
+    for (int x = 0; x < smaller.width; x += 7) {
+      ASSERT_EQ(smaller.At(x, y), zoomed.At(x, y)) << x << "," << y;
+    }
+  }
+  MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
   CloseHandle(lock);
 
   // Eleven steps from fit, as in a viewer that never failed.

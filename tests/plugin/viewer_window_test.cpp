@@ -184,6 +184,23 @@ TEST_F(ViewerWindowTest, LongPathsAreKeptWhole) {
   }
 }
 
+// A resize that keeps the size draws nothing new: the file, blue no longer,
+// is not shown until the size really changes.
+TEST_F(ViewerWindowTest, SameSizeResizeKeepsThePicture) {
+  const std::wstring path = folder.Write(L"blue.svg", kBlueDrawing);
+  HWND viewer = Open(path);
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);  // a raster that does not fill its box
+  const Capture zoomed = CaptureClient(viewer);
+  folder.Write(L"blue.svg", kHalfRed);
+  SendMessageW(viewer, WM_SIZE, SIZE_RESTORED, MAKELPARAM(kHostWidth, kHostHeight));
+  MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
+  EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels);
+  MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight - 1, TRUE);
+  EXPECT_EQ(CountInColumn(CaptureClient(viewer), kCentreX, kBlue), 0);
+  MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
+}
+
 TEST_F(ViewerWindowTest, CloseWindowDestroysTheViewer) {
   HWND viewer = Open(folder.Write(L"blue.svg", kBlueDrawing));
   ASSERT_NE(viewer, nullptr);

@@ -23,8 +23,7 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
   for (const HostileFile& hostile : HostileFiles()) {
     const std::wstring path = folder.Write(Widened(hostile.name), hostile.bytes);
     for (const int32_t box : {256, 1024}) {
-      FittedRaster raster{nullptr, 0, 0};
-      RenderFittedBitmap(path.c_str(), box, box, raster);
+      const FittedRaster raster = RenderFittedBitmap(path.c_str(), box, box);
       EXPECT_EQ(raster.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
       if (raster.bitmap) DeleteObject(raster.bitmap);
     }

@@ -12,15 +12,13 @@
 
 namespace {
 
-constexpr int32_t kUntouched = -12345;
-
 // 200 x 100: red left half, the right half transparent.
 const char kHalfRed[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 
 struct Rendered {
-  FittedRaster raster{nullptr, kUntouched, kUntouched};
+  FittedRaster raster{nullptr, 0, 0, PipelineStatus::kUnreadable};
   DIBSECTION dib{};
   ~Rendered() {
     if (raster.bitmap) DeleteObject(raster.bitmap);
@@ -33,7 +31,7 @@ struct Rendered {
 
 void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out,
             const Backdrop& backdrop = kWhiteBackdrop) {
-  RenderFittedBitmap(path.c_str(), boxWidth, boxHeight, out.raster, backdrop);
+  out.raster = RenderFittedBitmap(path.c_str(), boxWidth, boxHeight, backdrop);
   if (out.raster.bitmap) {
     ASSERT_EQ(GetObjectW(out.raster.bitmap, sizeof(out.dib), &out.dib), int(sizeof(out.dib)));
   }
@@ -95,7 +93,7 @@ class RenderFittedBitmapTest : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownLeaveItUntouched) {
+TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
   const struct {
     const wchar_t* name;
     std::string bytes;
@@ -111,13 +109,15 @@ TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownLeaveItUntouched) {
     Rendered rendered;
     Render(folder.Write(c.name, c.bytes), 100, 100, rendered);
     EXPECT_EQ(rendered.raster.bitmap, nullptr) << c.name;
-    EXPECT_EQ(rendered.raster.width, kUntouched) << c.name;
-    EXPECT_EQ(rendered.raster.height, kUntouched) << c.name;
+    EXPECT_EQ(rendered.raster.status, PipelineStatus::kUnreadable) << c.name;
+    EXPECT_EQ(rendered.raster.width, 0) << c.name;
+    EXPECT_EQ(rendered.raster.height, 0) << c.name;
   }
   Rendered missing;
   Render(folder.PathOf(L"missing.svg"), 100, 100, missing);
   EXPECT_EQ(missing.raster.bitmap, nullptr);
-  EXPECT_EQ(missing.raster.width, kUntouched);
+  EXPECT_EQ(missing.raster.status, PipelineStatus::kUnreadable);
+  EXPECT_EQ(missing.raster.width, 0);
 }
 
 TEST_F(RenderFittedBitmapTest, FailuresAfterFittingReportTheSize) {
@@ -136,6 +136,7 @@ TEST_F(RenderFittedBitmapTest, FailuresAfterFittingReportTheSize) {
     Rendered rendered;
     Render(c.path, c.boxWidth, c.boxHeight, rendered);
     EXPECT_EQ(rendered.raster.bitmap, nullptr);
+    EXPECT_EQ(rendered.raster.status, PipelineStatus::kEmptyFit);
     EXPECT_EQ(rendered.raster.width, c.width) << c.boxWidth << "x" << c.boxHeight;
     EXPECT_EQ(rendered.raster.height, c.height) << c.boxWidth << "x" << c.boxHeight;
   }
@@ -373,8 +374,8 @@ TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSa
     SCOPED_TRACE(testing::Message() << "box " << step.box);
     const RenderBuffer before = buffer;
     Rendered kept, fresh;
-    RenderFittedBitmap(step.path->c_str(), step.box, step.box, kept.raster, kWhiteBackdrop,
-                       &buffer);
+    kept.raster =
+        RenderFittedBitmap(step.path->c_str(), step.box, step.box, kWhiteBackdrop, &buffer);
     ASSERT_NE(kept.raster.bitmap, nullptr);
     ASSERT_EQ(GetObjectW(kept.raster.bitmap, sizeof(kept.dib), &kept.dib), int(sizeof(kept.dib)));
     Render(*step.path, step.box, step.box, fresh);

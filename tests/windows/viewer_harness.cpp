@@ -78,7 +78,7 @@ TestViewer::TestViewer(const std::wstring& path) {
                            nullptr);
   state = CreateViewerState(path.c_str(), client.right / 2, client.bottom / 2);
   AttachViewerState(window, state);
-  RefreshRaster(state, window, true);
+  RefreshRaster(state, window, Refresh::kAlways);
   NotifyFitState(window, true);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "temp_folder.h"
+#include "viewer/paint.h"
 #include "viewer/toolbar.h"
 #include "viewer/window_proc.h"
 #include "viewer_harness.h"
@@ -149,6 +150,40 @@ TEST_F(ViewerPaintTest, ToolbarButtonsAtTheirRectangles) {
   // Centre of the fit button is empty, a bracket corner is drawn.
   EXPECT_EQ(shown.At(364 + 14, 8 + 14), kFace);
   EXPECT_EQ(shown.At(364 + 6, 8 + 8), kGlyph);
+}
+
+// The margin is filled around the picture's rectangle, never over it: a
+// paint that filled the whole client first would flash the margin's colour
+// where the drawing is about to go.
+TEST(FillMargin, FillsAroundThePictureOnly) {
+  constexpr uint32_t kMarker = 0x123456;
+  constexpr uint32_t kMargin = 0x404040;
+  const struct {
+    const char* what;
+    VisibleRegion picture;
+  } cases[] = {
+      {"centred", {100, 50, 200, 100, 0, 0}},
+      {"wide, centred top to bottom", {0, 100, 400, 100, 30, 0}},
+      {"tall, centred left to right", {150, 0, 100, 300, 0, 40}},
+      {"covering the client", {0, 0, 400, 300, 10, 10}},
+      {"odd spare room", {99, 1, 201, 297, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Capture painted = DrawnPixels(400, 300, [&](HDC dc) {
+      const HBRUSH marker = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+      const RECT client{0, 0, 400, 300};
+      FillRect(dc, &client, marker);
+      DeleteObject(marker);
+      FillMargin(dc, client, c.picture, RGB(0x40, 0x40, 0x40));
+    });
+    ASSERT_EQ(painted.width, 400);
+    const int32_t left = c.picture.destinationX, top = c.picture.destinationY;
+    const int32_t right = left + c.picture.width, bottom = top + c.picture.height;
+    const int32_t pictureArea = c.picture.width * c.picture.height;
+    EXPECT_EQ(painted.Count(kMarker, left, top, right, bottom), pictureArea);
+    EXPECT_EQ(painted.Count(kMargin, 0, 0, 400, 300), 400 * 300 - pictureArea);
+  }
 }
 
 struct ObjectCounts {

@@ -154,7 +154,7 @@ TEST_F(ViewerWindowTest, CappedRasterStopsGrowingWhileZoomStillRises) {
                    "<rect width='1000' height='10' fill='#ff0000'/></svg>");
   TestViewer viewer(wide);
   viewer.state->zoom = 6.0f;
-  RefreshRaster(viewer.state, viewer.window, true);
+  RefreshRaster(viewer.state, viewer.window, Refresh::kAlways);
   PumpCommands();
   int32_t cappedSteps = 0;
   while (viewer.state->zoom < kMaxZoom) {
@@ -371,22 +371,77 @@ TEST_F(ViewerWindowTest, ResizeRendersAgainAtTheCurrentZoom) {
   EXPECT_EQ(viewer.state->clientHeight, 200);
   EXPECT_TRUE(PumpCommands().size() == 2u);  // load and zoom; none for the resize
 
-  // Same size, but the raster does not fill its box: rendered again.
+  // Same size: nothing is rendered, whether or not the raster fills its
+  // box (a zoomed 2:1 drawing does not), and whatever the file holds now.
+  const HBITMAP kept = viewer.state->raster;
   RepaintFile();
   viewer.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
-  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kCyan);
-
-  // Same size and the raster exactly fills its box: kept.
-  folder.Write(L"quadrants.svg", Quadrants("#ff0000"));
-  viewer.Resize(400, 200);
-  ResetToFit(viewer.state, viewer.window);
-  ASSERT_EQ(viewer.state->rasterWidth, 400);
-  ASSERT_EQ(viewer.state->rasterHeight, 200);
-  RepaintFile();
-  viewer.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 200));
+  viewer.Resize(300, 200);
+  EXPECT_EQ(viewer.state->raster, kept);
   EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kRed);
-  viewer.Resize(401, 200);
+  // Another size renders, at the same zoom.
+  viewer.Resize(301, 200);
+  EXPECT_NE(viewer.state->raster, kept);
   EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kCyan);
+  EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 1));
+  EXPECT_TRUE(PumpCommands().empty());
+}
+
+// The file is held open without sharing, so nothing can be drawn anew: every
+// way of asking for a new render keeps the picture, its zoom, background and
+// scroll, and tells the host nothing.
+TEST_F(ViewerWindowTest, EveryFailedRenderKeepsThePicture) {
+  TestViewer viewer(path);
+  ZoomBySteps(viewer.state, viewer.window, +8, 300, 250);
+  PumpCommands();
+  const ViewerState before = *viewer.state;
+  ASSERT_GT(before.scrollX, 0);
+  ASSERT_GT(before.scrollY, 0);
+  HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const struct {
+    const char* how;
+    void (*act)(const TestViewer& viewer);
+  } attempts[] = {
+      {"F", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x46); }},
+      {"double-click", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDBLCLK, 100, 200); }},
+      {"toolbar fit", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 380, 20); }},
+      {"toolbar zoom", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 310, 20); }},
+      {"wheel", [](const TestViewer& v) { v.Wheel(-120, 200, 150); }},
+      {"B", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x42); }},
+      {"ResetToFit", [](const TestViewer& v) { ResetToFit(v.state, v.window); }},
+      {"forced refresh",
+       [](const TestViewer& v) { RefreshRaster(v.state, v.window, Refresh::kAlways); }},
+  };
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(attempt.how);
+    attempt.act(viewer);
+    viewer.Mouse(WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(viewer.state->raster, before.raster);
+    ExpectSameView(viewer.state, &before);
+    EXPECT_EQ(viewer.state->background, before.background);
+    EXPECT_TRUE(PumpCommands().empty());
+  }
+  // A resize keeps the picture too, its scroll clamped to the new client.
+  viewer.Resize(300, 200);
+  EXPECT_EQ(viewer.state->raster, before.raster);
+  EXPECT_EQ(viewer.state->zoom, before.zoom);
+  EXPECT_EQ(viewer.state->scrollX, std::min(before.scrollX, before.rasterWidth - 300));
+  EXPECT_EQ(viewer.state->scrollY, std::min(before.scrollY, before.rasterHeight - 200));
+  const Capture shown = CaptureClient(viewer.window);
+  EXPECT_EQ(shown.At(150, 100),
+            RasterPixel(before.raster, viewer.state->scrollX + 150, viewer.state->scrollY + 100));
+  CloseHandle(lock);
+
+  // Readable again: the size that failed is tried again, and F works.
+  RepaintFile();
+  viewer.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  EXPECT_NE(viewer.state->raster, before.raster);
+  viewer.Send(WM_KEYDOWN, 0x46);
+  EXPECT_EQ(viewer.state->zoom, 1.0f);
+  EXPECT_EQ(PumpCommands().size(), 1u);
+  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kCyan);
+  SetParentClientSize(400, 300);
 }
 
 TEST_F(ViewerWindowTest, WheelZoomsAroundThePointerWholeNotchesOnly) {

@@ -2,16 +2,16 @@
 // export bound by its plain name.
 #pragma once
 
-#include <windows.h>
+#include "plugin/lister_interface.h"
 
 struct ListerPlugin {
   HMODULE module;
-  HWND(WINAPI* ListLoadW)(HWND, const wchar_t*, int);
-  int(WINAPI* ListLoadNextW)(HWND, HWND, const wchar_t*, int);
-  void(WINAPI* ListCloseWindow)(HWND);
-  void(WINAPI* ListGetDetectString)(char*, int);
-  int(WINAPI* ListSendCommand)(HWND, int, int);
-  HBITMAP(WINAPI* ListGetPreviewBitmapW)(const wchar_t*, int, int, char*, int);
+  ListLoadWFunction* ListLoadW;
+  ListLoadNextWFunction* ListLoadNextW;
+  ListCloseWindowFunction* ListCloseWindow;
+  ListGetDetectStringFunction* ListGetDetectString;
+  ListSendCommandFunction* ListSendCommand;
+  ListGetPreviewBitmapWFunction* ListGetPreviewBitmapW;
 };
 
 // False (with the missing name printed) if the file or an export is missing.

@@ -1,0 +1,128 @@
+// The one way from bytes to rows. Everything the library does for a render
+// runs inside one DocumentBudget that lives on this call's stack, so its
+// record (and, for the draw, what the library threw) tells afterwards why a
+// step gave nothing: refused with the cancel flag set (cancelled), refused
+// otherwise (over budget), or not refused at all (the bytes are not a
+// drawing, or memory ran short).
+#include "raster/pipeline.h"
+
+#include <lunasvg.h>
+
+#include <new>
+
+#include "raster/document_budget.h"
+#include "raster/document_load.h"
+
+KeptDocument::KeptDocument() = default;
+KeptDocument::~KeptDocument() = default;
+KeptDocument::KeptDocument(KeptDocument&&) noexcept = default;
+KeptDocument& KeptDocument::operator=(KeptDocument&&) noexcept = default;
+
+namespace {
+
+bool CancelSet(const volatile int32_t* cancel) { return cancel != nullptr && *cancel != 0; }
+
+// Why a step gave nothing. The cancel flag, once set, explains any refusal.
+PipelineStatus Refusal(bool refused, const volatile int32_t* cancel, PipelineStatus otherwise) {
+  if (!refused) return otherwise;
+  return CancelSet(cancel) ? PipelineStatus::kCancelled : PipelineStatus::kOverBudget;
+}
+
+struct Run {
+  const PipelineRequest& request;
+  const BudgetLimits limits;
+  DocumentBudget budget;
+  uint64_t allowedWork = 0;  // the raster's clearing, given on top of the limit
+  PipelineResult result{PipelineStatus::kUnreadable, {0, 0}, 0};
+
+  explicit Run(const PipelineRequest& pipelineRequest)
+      : request(pipelineRequest),
+        limits(LimitsFor(pipelineRequest.budgetClass, pipelineRequest.cancel)),
+        budget(limits) {}
+};
+
+// The kept document when there is one, else the parse of the bytes, which
+// is then kept if the caller asked to keep it.
+const lunasvg::Document* DocumentOf(Run& run, std::unique_ptr<lunasvg::Document>& parsed) {
+  KeptDocument* kept = run.request.kept;
+  if (kept && kept->document) return kept->document.get();
+  parsed = LoadGuardedDocument(run.request.bytes, run.request.length);
+  if (!parsed) {
+    run.result.status =
+        Refusal(run.budget.counts.spent, run.request.cancel, PipelineStatus::kUnreadable);
+    return nullptr;
+  }
+  if (!kept) return parsed.get();
+  kept->document = std::move(parsed);
+  return kept->document.get();
+}
+
+void DrawAndComposite(Run& run, std::unique_ptr<lunasvg::Document>& parsed,
+                      const lunasvg::Document& document, PipelineTargetFor targetFor,
+                      void* context) {
+  const FittedSize size = run.result.size;
+  const PipelineTarget target = targetFor(context, size);
+  if (!target.premultiplied || !target.rows) {
+    run.result.status = PipelineStatus::kNoMemory;
+    return;
+  }
+  lunasvg::Bitmap bitmap(target.premultiplied, size.width, size.height, 4 * size.width);
+  run.allowedWork = RasterWorkUnits(size.width, size.height);
+  const DrawEnd end = bitmap.isNull() ? DrawEnd::kNoMemory : DrawGuarded(document, bitmap);
+  if (end != DrawEnd::kDrawn) {
+    const bool refused = end == DrawEnd::kRefused || run.budget.counts.spent;
+    run.result.status = Refusal(refused, run.request.cancel, PipelineStatus::kNoMemory);
+    return;
+  }
+  // A document nobody keeps goes before the rows are written, so that its
+  // memory and the result's do not add up.
+  parsed.reset();
+  CompositePremultiplied(target.premultiplied, 4 * static_cast<size_t>(size.width), size.width,
+                         size.height, target.rows, BgrRowStride(size.width),
+                         run.request.backdrop);
+  run.result.status = PipelineStatus::kDrawn;
+}
+
+void Steps(Run& run, std::unique_ptr<lunasvg::Document>& parsed, PipelineTargetFor targetFor,
+           void* context) {
+  const lunasvg::Document* document = DocumentOf(run, parsed);
+  if (!document) return;
+  const float width = document->width();
+  const float height = document->height();
+  if (!(width > 0) || !(height > 0)) return;
+  run.result.size = FitIntoBox(width, height, run.request.boxWidth, run.request.boxHeight);
+  if (run.result.size.width < 1 || run.result.size.height < 1) {
+    run.result.status = PipelineStatus::kEmptyFit;
+    return;
+  }
+  DrawAndComposite(run, parsed, *document, targetFor, context);
+}
+
+PipelineResult RunGuarded(const PipelineRequest& request, PipelineTargetFor targetFor,
+                          void* context) {
+  Run run(request);
+  {
+    // Declared after the budget, so a parse nobody keeps is freed while the
+    // budget it was charged to is still current.
+    std::unique_ptr<lunasvg::Document> parsed;
+    try {
+      Steps(run, parsed, targetFor, context);
+    } catch (const std::bad_alloc&) {
+      // Outside the guarded load and draw only the library's bitmap wrapper
+      // and the caller's target allocate.
+      run.result.status = PipelineStatus::kNoMemory;
+    }
+  }
+  run.result.work = run.limits.workUnits + run.allowedWork - run.budget.counts.work;
+  return run.result;
+}
+
+}  // namespace
+
+PipelineResult RunPipeline(const PipelineRequest& request, PipelineTargetFor targetFor,
+                           void* context) {
+  // A render cancelled before it starts is not begun: a drawing whose render
+  // charges nothing would otherwise still come out.
+  if (CancelSet(request.cancel)) return {PipelineStatus::kCancelled, {0, 0}, 0};
+  return RunGuarded(request, targetFor, context);
+}

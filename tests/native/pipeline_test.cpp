@@ -1,0 +1,287 @@
+// The pipeline from bytes to rows natively: the status of every way a
+// render ends, the fitted size it reports, when it asks for memory, rows
+// that are the library's drawing composited (the same whether drawn in
+// place or beside), a kept document drawn again without a parse, and the
+// two budget classes.
+#include "raster/pipeline.h"
+
+#include <gtest/gtest.h>
+#include <lunasvg.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../common/scaling_families.h"
+#include "../common/svg_pieces.h"
+
+namespace {
+
+// 200 x 100: red left half, the right half transparent.
+const std::string kHalfRed =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+    "<rect width='100' height='100' fill='#ff0000'/></svg>";
+
+// Soft edges, a gradient to transparent and overlapping translucent fills:
+// most alpha values occur, so every compositing path is taken.
+const std::string kTranslucent =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
+    "<defs><linearGradient id='g'><stop offset='0' stop-color='#3080f0'/>"
+    "<stop offset='1' stop-color='#f08030' stop-opacity='0'/></linearGradient></defs>"
+    "<rect x='3' y='3' width='110' height='40' fill='url(#g)'/>"
+    "<g opacity='0.6'><circle cx='40' cy='50' r='27' fill='#20c040'/>"
+    "<circle cx='70' cy='45' r='23.3' fill='#c02040' fill-opacity='0.7'/></g>"
+    "<path d='M5 75 L115 60' stroke='#101010' stroke-width='1.3'/></svg>";
+
+// 2,000 rectangles: far within the budget, and enough charges that a flag
+// set once the fit is known is read while drawing.
+std::string ManyRects() {
+  return kOpen + Repeat("<rect width='10' height='10' fill='teal'/>", 2000) + kClose;
+}
+
+const ScalingFamily& Family(const std::string& name) {
+  for (const ScalingFamily& family : ScalingFamilies()) {
+    if (name == family.name) return family;
+  }
+  throw std::invalid_argument(name);
+}
+
+// Memory the pipeline asks for, separate or in place, and what it was told.
+struct Target {
+  bool inPlace = false;
+  volatile int32_t* cancelOnAsk = nullptr;  // set when the memory is asked for
+  int asked = 0;
+  FittedSize askedSize{0, 0};
+  std::vector<uint8_t> premultiplied;
+  std::vector<uint8_t> rows;
+
+  static PipelineTarget For(void* context, FittedSize size) {
+    auto& target = *static_cast<Target*>(context);
+    ++target.asked;
+    target.askedSize = size;
+    if (target.cancelOnAsk) *target.cancelOnAsk = 1;
+    const size_t pixels = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+    const size_t rowBytes = BgrRowStride(size.width) * static_cast<size_t>(size.height);
+    // Padding bytes are never written: a marker shows that.
+    target.premultiplied.assign(4 * pixels, 0);
+    target.rows.assign(rowBytes, 0xA5);
+    if (target.inPlace) {
+      target.premultiplied.assign(std::max(4 * pixels, rowBytes), 0);
+      return {target.premultiplied.data(), target.premultiplied.data()};
+    }
+    return {target.premultiplied.data(), target.rows.data()};
+  }
+
+  // The result rows, wherever they were written.
+  const uint8_t* Rows() const { return inPlace ? premultiplied.data() : rows.data(); }
+};
+
+PipelineRequest Request(const std::string& bytes, int32_t box,
+                        BudgetClass budgetClass = BudgetClass::kThumbnail,
+                        const volatile int32_t* cancel = nullptr, KeptDocument* kept = nullptr) {
+  return {bytes.data(), bytes.size(), box, box, kWhiteBackdrop, budgetClass, cancel, kept};
+}
+
+const char* Name(PipelineStatus status) {
+  switch (status) {
+    case PipelineStatus::kDrawn: return "drawn";
+    case PipelineStatus::kUnreadable: return "unreadable";
+    case PipelineStatus::kEmptyFit: return "empty fit";
+    case PipelineStatus::kOverBudget: return "over budget";
+    case PipelineStatus::kCancelled: return "cancelled";
+    case PipelineStatus::kNoMemory: return "no memory";
+  }
+  return "?";
+}
+
+TEST(Pipeline, EveryWayARenderEndsHasItsStatusAndReportsWhatWasFitted) {
+  volatile int32_t setBefore = 1;
+  volatile int32_t setWhileDrawing = 0;
+  volatile int32_t cleared = 0;
+  const ScalingFamily& overBudget = Family("long-id-rule");
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t boxWidth, boxHeight;
+    const volatile int32_t* cancel;
+    volatile int32_t* cancelOnAsk;
+    PipelineStatus status;
+    FittedSize size;
+    bool targetAsked;
+  } cases[] = {
+      {"not a drawing", "this is not a drawing", 100, 100, nullptr, nullptr,
+       PipelineStatus::kUnreadable, {0, 0}, false},
+      {"no bytes", "", 100, 100, nullptr, nullptr, PipelineStatus::kUnreadable, {0, 0}, false},
+      {"zero width", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/>", 100,
+       100, nullptr, nullptr, PipelineStatus::kUnreadable, {0, 0}, false},
+      {"truncated to nothing", "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1'/>",
+       100, 100, nullptr, nullptr, PipelineStatus::kEmptyFit, {100, 0}, false},
+      {"empty box", kHalfRed, 0, 100, nullptr, nullptr, PipelineStatus::kEmptyFit, {0, 0}, false},
+      {"negative box", kHalfRed, 96, -5, nullptr, nullptr, PipelineStatus::kEmptyFit, {-10, -5},
+       false},
+      {"over budget", overBudget.make(FirstRefusedScale(overBudget)), 256, 256, nullptr, nullptr,
+       PipelineStatus::kOverBudget, {0, 0}, false},
+      {"cancelled before", kHalfRed, 100, 100, &setBefore, nullptr, PipelineStatus::kCancelled,
+       {0, 0}, false},
+      {"cancelled while drawing", ManyRects(), 100, 100, &setWhileDrawing, &setWhileDrawing,
+       PipelineStatus::kCancelled, {100, 100}, true},
+      {"flag cleared", kHalfRed, 100, 100, &cleared, nullptr, PipelineStatus::kDrawn, {100, 50}, true},
+      {"drawn", kHalfRed, 100, 100, nullptr, nullptr, PipelineStatus::kDrawn, {100, 50}, true},
+  };
+  for (const auto& c : cases) {
+    Target target;
+    target.cancelOnAsk = c.cancelOnAsk;
+    PipelineRequest request = Request(c.bytes, c.boxWidth, BudgetClass::kThumbnail, c.cancel);
+    request.boxHeight = c.boxHeight;
+    const PipelineResult result = RunPipeline(request, Target::For, &target);
+    EXPECT_STREQ(Name(result.status), Name(c.status)) << c.name;
+    EXPECT_EQ(result.size.width, c.size.width) << c.name;
+    EXPECT_EQ(result.size.height, c.size.height) << c.name;
+    EXPECT_EQ(target.asked, c.targetAsked ? 1 : 0) << c.name;
+    if (c.targetAsked) {
+      EXPECT_EQ(target.askedSize.width, c.size.width) << c.name;
+      EXPECT_EQ(target.askedSize.height, c.size.height) << c.name;
+    }
+  }
+}
+
+TEST(Pipeline, NoMemoryForTheRasterEndsTheRender) {
+  const std::string drawing = kHalfRed;
+  const auto none = [](void*, FittedSize) { return PipelineTarget{nullptr, nullptr}; };
+  const PipelineResult result = RunPipeline(Request(drawing, 100), none, nullptr);
+  EXPECT_STREQ(Name(result.status), "no memory");
+  EXPECT_EQ(result.size.width, 100);
+  EXPECT_EQ(result.size.height, 50);
+}
+
+// What the rows must hold: the library's own render, composited by the
+// reference form of the pass.
+std::vector<uint8_t> Expected(const std::string& bytes, FittedSize size, const Backdrop& backdrop) {
+  auto document = lunasvg::Document::loadFromData(bytes);
+  lunasvg::Bitmap bitmap = document->renderToBitmap(size.width, size.height);
+  std::vector<uint8_t> rows(BgrRowStride(size.width) * static_cast<size_t>(size.height), 0xA5);
+  CompositePremultipliedScalar(bitmap.data(), static_cast<size_t>(bitmap.stride()), size.width,
+                               size.height, rows.data(), BgrRowStride(size.width), backdrop);
+  return rows;
+}
+
+TEST(Pipeline, RowsAreTheLibrarysDrawingCompositedInPlaceOrBeside) {
+  const Backdrop checkerboard = {255, 204, 8};
+  const struct {
+    int32_t box;
+    Backdrop backdrop;
+  } cases[] = {{301, kWhiteBackdrop}, {301, checkerboard}, {97, {30, 200, 5}}, {2, kWhiteBackdrop}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "box " << c.box << " square " << c.backdrop.square);
+    std::vector<uint8_t> rows[2];
+    for (const bool inPlace : {false, true}) {
+      Target target;
+      target.inPlace = inPlace;
+      PipelineRequest request = Request(kTranslucent, c.box);
+      request.backdrop = c.backdrop;
+      const PipelineResult result = RunPipeline(request, Target::For, &target);
+      ASSERT_STREQ(Name(result.status), "drawn");
+      const size_t bytes = BgrRowStride(result.size.width) * result.size.height;
+      const std::vector<uint8_t> expected = Expected(kTranslucent, result.size, c.backdrop);
+      const size_t stride = BgrRowStride(result.size.width);
+      const size_t used = 3 * static_cast<size_t>(result.size.width);
+      // Compared row by row over the pixels: in place, the padding holds what
+      // the library left there.
+      for (int32_t y = 0; y < result.size.height; ++y) {
+        ASSERT_EQ(std::memcmp(target.Rows() + y * stride, expected.data() + y * stride, used), 0)
+            << "row " << y << (inPlace ? " in place" : " beside");
+      }
+      if (!inPlace) {
+        EXPECT_EQ(std::memcmp(target.Rows(), expected.data(), bytes), 0) << "padding";
+      }
+      rows[inPlace].assign(target.Rows(), target.Rows() + bytes);
+      for (int32_t y = 0; y < result.size.height; ++y) {
+        std::memset(rows[inPlace].data() + y * stride + used, 0, stride - used);
+      }
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+  }
+}
+
+TEST(Pipeline, AKeptDocumentIsDrawnAgainWithoutAParse) {
+  KeptDocument kept;
+  Target first;
+  const std::string drawing = ManyRects();
+  const PipelineResult parsed =
+      RunPipeline(Request(drawing, 100, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
+                  &first);
+  ASSERT_STREQ(Name(parsed.status), "drawn");
+  ASSERT_NE(kept.document, nullptr);
+
+  // Bytes that do not parse: only the kept document can be drawn from them.
+  const std::string garbage = "this is not a drawing";
+  Target again;
+  const PipelineResult reused =
+      RunPipeline(Request(garbage, 100, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
+                  &again);
+  ASSERT_STREQ(Name(reused.status), "drawn");
+  EXPECT_EQ(again.rows, first.rows);
+  // The parse of 2,000 elements is work the second render is not charged.
+  EXPECT_LT(reused.work, parsed.work);
+  EXPECT_GT(reused.work, 0u);
+
+  Target notKept;
+  const PipelineResult alone = RunPipeline(Request(garbage, 100), Target::For, &notKept);
+  EXPECT_STREQ(Name(alone.status), "unreadable");
+
+  // A different size from the same kept parse.
+  Target smaller;
+  const PipelineResult resized =
+      RunPipeline(Request(garbage, 50, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
+                  &smaller);
+  EXPECT_STREQ(Name(resized.status), "drawn");
+  EXPECT_EQ(resized.size.width, 50);
+}
+
+TEST(Pipeline, AParseIsKeptThoughTheRenderWasCancelled) {
+  KeptDocument kept;
+  volatile int32_t cancel = 0;
+  Target cancelled;
+  cancelled.cancelOnAsk = &cancel;
+  const std::string drawing = ManyRects();
+  const PipelineResult first =
+      RunPipeline(Request(drawing, 100, BudgetClass::kViewer, &cancel, &kept), Target::For,
+                  &cancelled);
+  ASSERT_STREQ(Name(first.status), "cancelled");
+  ASSERT_NE(kept.document, nullptr);
+  // The next zoom step draws from the parse without the bytes.
+  cancel = 0;
+  Target fresh;
+  const PipelineResult drawn = RunPipeline(
+      Request(std::string(), 100, BudgetClass::kViewer, &cancel, &kept), Target::For, &fresh);
+  EXPECT_STREQ(Name(drawn.status), "drawn");
+}
+
+TEST(Pipeline, TheViewerMaySpendFourTimesTheWorkInTheSameMemory) {
+  static const int32_t kFlag = 0;
+  const BudgetLimits thumbnail = LimitsFor(BudgetClass::kThumbnail, &kFlag);
+  const BudgetLimits viewer = LimitsFor(BudgetClass::kViewer, &kFlag);
+  EXPECT_EQ(thumbnail.workUnits, kThumbnailLimits.workUnits);
+  EXPECT_EQ(thumbnail.memoryBytes, kThumbnailLimits.memoryBytes);
+  EXPECT_EQ(thumbnail.milliseconds, kThumbnailLimits.milliseconds);
+  EXPECT_EQ(viewer.workUnits, 4 * kThumbnailLimits.workUnits);
+  EXPECT_EQ(viewer.memoryBytes, kThumbnailLimits.memoryBytes);
+  EXPECT_EQ(viewer.milliseconds, 120000u);
+  EXPECT_EQ(thumbnail.cancel, &kFlag);
+  EXPECT_EQ(viewer.cancel, &kFlag);
+
+  // More work than a thumbnail may spend, less than four times that.
+  const ScalingFamily& dashes = Family("tiny-dashes");
+  const std::string drawing = dashes.make(FirstRefusedScale(dashes));
+  Target asThumbnail, asViewer;
+  const PipelineResult refused =
+      RunPipeline(Request(drawing, 256, BudgetClass::kThumbnail), Target::For, &asThumbnail);
+  const PipelineResult drawn =
+      RunPipeline(Request(drawing, 256, BudgetClass::kViewer), Target::For, &asViewer);
+  EXPECT_STREQ(Name(refused.status), "over budget");
+  EXPECT_STREQ(Name(drawn.status), "drawn");
+  EXPECT_GT(drawn.work, kThumbnailLimits.workUnits);
+}
+
+}  // namespace
