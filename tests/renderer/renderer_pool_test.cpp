@@ -279,13 +279,11 @@ TEST(RendererPoolTest, ARendererPastItsMemoryCapIsReplaced) {
   if (uncapped.outcome.bitmap) DeleteObject(uncapped.outcome.bitmap);
 }
 
+// Only on 64-bit: the 32-bit run is Wine under qemu-i386, which crashes a
+// process whose three or four threads call into Wine at once (four threads
+// making DIB sections, or three waiting on events, with no plug-in code).
+#ifdef _WIN64
 TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
-#ifndef _WIN64
-  // The 32-bit run is Wine under qemu-i386, which crashes a process whose
-  // three or four threads call into Wine at once (four threads making DIB
-  // sections, or three waiting on events, with no plug-in code at all).
-  GTEST_SKIP() << "several threads at once crash the emulated 32-bit process";
-#endif
   std::vector<HostileFile> spenders;
   for (const HostileFile& file : HostileFiles()) {
     if (!file.shown && spenders.size() < 2) spenders.push_back(file);
@@ -319,5 +317,6 @@ TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
   EXPECT_EQ(drawn, 12);
   EXPECT_LE(RendererProcessIds().size(), size_t(kRenderers));
 }
+#endif
 
 }  // namespace
