@@ -90,7 +90,7 @@ inline uint32_t Straight(uint32_t premultiplied, uint32_t alpha) {
 
 inline uint8_t Over(uint32_t premultiplied, uint32_t alpha, uint32_t grey) {
   return static_cast<uint8_t>(
-      DivideBy255(alpha * Straight(premultiplied, alpha) + grey * (255 - alpha)));
+      TruncatedDivideBy255(alpha * Straight(premultiplied, alpha) + grey * (255 - alpha)));
 }
 
 void StretchScalar(const uint8_t* pixels, int32_t count, const uint32_t* greys, uint8_t* bgr) {

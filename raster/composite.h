@@ -35,7 +35,7 @@ constexpr Backdrop kWhiteBackdrop = {255, 255, 0};
 
 // Exact truncated quotient value / 255 for every value in 0 ... 65025 (the
 // largest numerator the compositing formula produces).
-constexpr uint32_t DivideBy255(uint32_t value) { return (value + 1 + (value >> 8)) >> 8; }
+constexpr uint32_t TruncatedDivideBy255(uint32_t value) { return (value + 1 + (value >> 8)) >> 8; }
 
 // 3 * width rounded up to a multiple of 4.
 constexpr size_t BgrRowStride(int32_t width) {

@@ -91,7 +91,7 @@ bool Decode(const char* data, size_t length, std::string& text) {
 
 }  // namespace
 
-bool IsDecodedText(const char* data, size_t length) {
+bool NeedsNoDecoding(const char* data, size_t length) {
   return length <= kMaxDecodedBytes && !StartsWith(data, length, "\x1F\x8B", 2) &&
          !StartsWith(data, length, "\xEF\xBB\xBF", 3) && !StartsWith(data, length, "\xFF\xFE", 2) &&
          !StartsWith(data, length, "\xFE\xFF", 2);

@@ -21,7 +21,7 @@ constexpr size_t kMaxDecodedBytes = 64u << 20;
 // True when the bytes already are the text DecodeSvgText would make of them
 // (no gzip header, no byte-order mark, within the bound), so that they can
 // be parsed where they are instead of copied.
-bool IsDecodedText(const char* data, size_t length);
+bool NeedsNoDecoding(const char* data, size_t length);
 
 // Replaces text with the decoded text. False when the bytes cannot be decoded
 // within the bound or memory runs out; text is then empty. Never throws.

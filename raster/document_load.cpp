@@ -11,7 +11,7 @@
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length) {
   std::string decoded;
   std::string_view text(data, length);
-  if (!IsDecodedText(data, length)) {
+  if (!NeedsNoDecoding(data, length)) {
     if (!DecodeSvgText(data, length, decoded)) return nullptr;
     text = decoded;
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-uint8_t Divide255(uint32_t value) { return uint8_t((value + 127) / 255); }
+uint8_t RoundedDivideBy255(uint32_t value) { return uint8_t((value + 127) / 255); }
 
 float SeparableBlend(BlendMode mode, float backdrop, float source) {
   switch (mode) {
@@ -124,7 +124,9 @@ bool CompositeImages(const FilterImage& first, const FilterImage& second, Compos
       case CompositeOperator::Xor: fa = 255u - b[3]; break;
       default: break;
     }
-    for (int c = 0; c < 4; ++c) o[c] = uint8_t(std::min<uint32_t>(255, Divide255(a[c] * fa + b[c] * fb)));
+    for (int c = 0; c < 4; ++c) {
+      o[c] = uint8_t(std::min<uint32_t>(255, RoundedDivideBy255(a[c] * fa + b[c] * fb)));
+    }
   }
   return true;
 }
@@ -136,7 +138,8 @@ bool MergeImages(const std::vector<const FilterImage*>& layers, int32_t width, i
     for (size_t i = 0; i < out.pixels.size(); i += 4) {
       const uint32_t keep = 255u - layer->pixels[i + 3];
       for (int c = 0; c < 4; ++c) {
-        out.pixels[i + c] = uint8_t(layer->pixels[i + c] + Divide255(out.pixels[i + c] * keep));
+        out.pixels[i + c] =
+            uint8_t(layer->pixels[i + c] + RoundedDivideBy255(out.pixels[i + c] * keep));
       }
     }
   }

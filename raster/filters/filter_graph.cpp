@@ -9,6 +9,7 @@
 
 #include "raster/filters/blur.h"
 #include "raster/filters/morphology.h"
+#include "raster/filters/tile.h"
 
 namespace {
 

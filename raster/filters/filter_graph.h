@@ -13,6 +13,7 @@
 
 #include "raster/filters/color.h"
 #include "raster/filters/combine.h"
+#include "raster/filters/convolve.h"
 #include "raster/filters/displace.h"
 #include "raster/filters/filter_image.h"
 #include "raster/filters/lighting.h"

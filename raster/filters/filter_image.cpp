@@ -38,3 +38,8 @@ void ClearOutside(FilterImage& image, const PixelRect& area) {
     std::memset(row + size_t(right) * 4, 0, size_t(image.width - right) * 4);
   }
 }
+
+float StraightChannel(const uint8_t* pixel, int channel) {
+  if (channel == 3) return pixel[3] / 255.f;
+  return pixel[3] == 0 ? 0.f : std::min(1.f, float(pixel[channel]) / float(pixel[3]));
+}

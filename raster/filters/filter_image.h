@@ -39,5 +39,9 @@ FilterImage BlankImage(int32_t width, int32_t height);
 // above 1 is 255.
 uint8_t UnitToByte(float value);
 
+// A channel (0 R, 1 G, 2 B, 3 A) of a premultiplied pixel as its straight
+// value in [0, 1]; colour channels of a transparent pixel are 0.
+float StraightChannel(const uint8_t* pixel, int channel);
+
 // Makes every pixel outside area transparent.
 void ClearOutside(FilterImage& image, const PixelRect& area);

@@ -1,5 +1,5 @@
-// feMorphology and feTile: pictures rebuilt from neighbouring or repeated
-// pixels of a premultiplied image, channel by channel.
+// feMorphology: a premultiplied image rebuilt, channel by channel, from the
+// minimum or maximum of the pixels around each one.
 #pragma once
 
 #include "raster/filters/filter_image.h"
@@ -9,8 +9,3 @@
 // transparent. Radii are whole pixels; the cost is pixels x (rx + ry).
 bool Morphology(FilterImage& image, int32_t radiusX, int32_t radiusY, bool dilate,
                 FilterBudget& budget);
-
-// Fills the image with copies of `tile` (an area of `in`), laid edge to edge
-// with one copy where the tile itself lies.
-bool TileImage(const FilterImage& in, const PixelRect& tile, FilterImage& out,
-               FilterBudget& budget);

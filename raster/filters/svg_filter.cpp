@@ -14,13 +14,14 @@
 // filter that uses a primitive the engine does not have is left out and the
 // element drawn as it is.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "graphics.h"
 #include "raster/filters/filter_graph.h"
+#include "raster/filters/number_text.h"
 #include "svgbudget.h"
 #include "svgelement.h"
+#include "svglayoutstate.h"
 #include "svgrenderstate.h"
 
 namespace lunasvg {
@@ -62,17 +63,19 @@ std::string WrittenOr(const SVGFilterElement* element, std::string_view name,
 }
 
 // Numbers separated by white space and/or commas.
-std::vector<float> Numbers(const std::string& text) {
+std::vector<float> Numbers(std::string_view text) {
   std::vector<float> numbers;
-  const char* at = text.c_str();
-  while (*at) {
-    while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
-    if (!*at) break;
-    char* end = nullptr;
-    const float value = std::strtof(at, &end);
-    if (end == at) break;
+  while (!text.empty()) {
+    const char c = text.front();
+    if (c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r') {
+      text.remove_prefix(1);
+      continue;
+    }
+    float value = 0;
+    const std::string_view rest = ReadNumber(text, value);
+    if (rest.size() == text.size()) break;
     numbers.push_back(value);
-    at = end;
+    text = rest;
   }
   return numbers;
 }
@@ -97,10 +100,10 @@ float Number(const SVGFilterElement* element, std::string_view name, float fallb
 // percentage of the viewport side).
 float Coordinate(const SVGFilterElement* element, std::string_view name, const char* fallback,
                  bool boundingBoxUnits, float origin, float whole, float viewport) {
-  std::string text = WrittenOr(element, name, fallback);
-  char* end = nullptr;
-  float value = std::strtof(text.c_str(), &end);
-  const bool percent = end && *end == '%';
+  const std::string text = WrittenOr(element, name, fallback);
+  float value = 0;
+  const std::string_view rest = ReadNumber(text, value);
+  const bool percent = !rest.empty() && rest.front() == '%';
   if (percent) value /= 100.f;
   if (boundingBoxUnits) return origin + value * whole;
   return percent ? value * viewport : value;
@@ -182,7 +185,8 @@ std::array<uint8_t, 4> FloodColor(const SVGFilterElement* primitive) {
           uint8_t(color.alpha() * opacity + 0.5f)};
 }
 
-bool BlendModeNamed(const std::string& name, ::BlendMode& mode) {
+// The blend modes by their CSS names, for feBlend and mix-blend-mode alike.
+bool BlendModeNamed(std::string_view name, ::BlendMode& mode) {
   static const std::pair<const char*, ::BlendMode> modes[] = {
       {"normal", ::BlendMode::Normal}, {"multiply", ::BlendMode::Multiply},
       {"screen", ::BlendMode::Screen}, {"overlay", ::BlendMode::Overlay},
@@ -580,7 +584,14 @@ void applyFilterEffect(const SVGElement* element, const Transform& transform, Ca
   WriteCanvas(layer, pixels, result);
 }
 
-void blendLayer(int mode, const Canvas& layer, Canvas& target, float opacity) {
+bool isBlendMode(std::string_view name) {
+  ::BlendMode mode;
+  return BlendModeNamed(name, mode);
+}
+
+void blendLayer(std::string_view mode, const Canvas& layer, Canvas& target, float opacity) {
+  ::BlendMode blendMode = ::BlendMode::Normal;
+  BlendModeNamed(mode, blendMode);
   const int left = std::max(layer.x(), target.x());
   const int top = std::max(layer.y(), target.y());
   const int right = std::min(layer.x() + layer.width(), target.x() + target.width());
@@ -594,7 +605,7 @@ void blendLayer(int mode, const Canvas& layer, Canvas& target, float opacity) {
                           bottom - target.y()};
   FilterImage blended;
   RunCharged([&](FilterBudget& budget) {
-    return BlendImages(source, ReadCanvas(target, area), ::BlendMode(mode), blended, budget);
+    return BlendImages(source, ReadCanvas(target, area), blendMode, blended, budget);
   });
   WriteCanvas(target, area, blended);
 }

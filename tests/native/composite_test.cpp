@@ -54,9 +54,9 @@ uint32_t GreyAt(const Backdrop& backdrop, int32_t x, int32_t y) {
   return dark ? backdrop.dark : backdrop.light;
 }
 
-TEST(DivideBy255, ExactForEveryNumerator) {
+TEST(TruncatedDivideBy255, ExactForEveryNumerator) {
   for (uint32_t value = 0; value <= 65025; ++value) {
-    ASSERT_EQ(DivideBy255(value), value / 255) << value;
+    ASSERT_EQ(TruncatedDivideBy255(value), value / 255) << value;
   }
 }
 

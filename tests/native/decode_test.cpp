@@ -58,7 +58,7 @@ TEST(DecodeSvgText, DecodesEachFormIntoUtf8) {
     EXPECT_EQ(DecodeSvgText(c.bytes.data(), c.bytes.size(), text), c.decodes) << c.what;
     EXPECT_EQ(text, c.text) << c.what;
     // Parsed in place exactly where decoding would give the bytes back.
-    EXPECT_EQ(IsDecodedText(c.bytes.data(), c.bytes.size()), c.decodes && c.text == c.bytes)
+    EXPECT_EQ(NeedsNoDecoding(c.bytes.data(), c.bytes.size()), c.decodes && c.text == c.bytes)
         << c.what;
   }
 }

@@ -10,11 +10,13 @@
 
 #include "raster/filters/blur.h"
 #include "raster/filters/color.h"
-#include "raster/filters/displace.h"
 #include "raster/filters/combine.h"
+#include "raster/filters/convolve.h"
+#include "raster/filters/displace.h"
 #include "raster/filters/filter_graph.h"
 #include "raster/filters/lighting.h"
 #include "raster/filters/morphology.h"
+#include "raster/filters/tile.h"
 #include "raster/filters/turbulence.h"
 
 namespace {

@@ -26,29 +26,33 @@ TEST(ToolbarLayout, NarrowClientPutsButtonsPastTheLeftEdge) {
   ExpectRect(layout.button[int(ToolbarButton::Fit)], 24, 8, 52, 36);
 }
 
-// Sides, gaps and margins scale with the DPI, truncated: 28/4/8 pixels
-// become 42/6/12 at 144 DPI, 56/8/16 at 192, 35/5/10 at 120.
+// Sides, gaps and margins scale with the DPI, truncated: 28/4/8 pixels at
+// 96 DPI, 29/4/8 at 100, 35/5/10 at 120, 42/6/12 at 144, 56/8/16 at 192.
 TEST(ToolbarLayout, ScalesWithTheDpi) {
   const struct {
-    int32_t dpi, side, gap, margin;
-  } cases[] = {{96, 28, 4, 8}, {120, 35, 5, 10}, {144, 42, 6, 12}, {192, 56, 8, 16}};
+    int32_t dpi;
+    ButtonRect zoomIn, zoomOut, fit;
+  } cases[] = {
+      {96, {700, 8, 728, 36}, {732, 8, 760, 36}, {764, 8, 792, 36}},
+      {100, {697, 8, 726, 37}, {730, 8, 759, 37}, {763, 8, 792, 37}},
+      {120, {675, 10, 710, 45}, {715, 10, 750, 45}, {755, 10, 790, 45}},
+      {144, {650, 12, 692, 54}, {698, 12, 740, 54}, {746, 12, 788, 54}},
+      {192, {600, 16, 656, 72}, {664, 16, 720, 72}, {728, 16, 784, 72}},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
     const ToolbarRects layout = ToolbarLayout(800, c.dpi);
-    const int32_t fitLeft = 800 - c.margin - c.side;
-    const int32_t outLeft = fitLeft - c.gap - c.side;
-    const int32_t inLeft = outLeft - c.gap - c.side;
-    const int32_t bottom = c.margin + c.side;
-    ExpectRect(layout.button[int(ToolbarButton::Fit)], fitLeft, c.margin, 800 - c.margin, bottom);
-    ExpectRect(layout.button[int(ToolbarButton::ZoomOut)], outLeft, c.margin, outLeft + c.side,
-               bottom);
-    ExpectRect(layout.button[int(ToolbarButton::ZoomIn)], inLeft, c.margin, inLeft + c.side,
-               bottom);
+    const ButtonRect& in = c.zoomIn;
+    const ButtonRect& fit = c.fit;
+    ExpectRect(layout.button[int(ToolbarButton::ZoomIn)], in.left, in.top, in.right, in.bottom);
+    ExpectRect(layout.button[int(ToolbarButton::ZoomOut)], c.zoomOut.left, c.zoomOut.top,
+               c.zoomOut.right, c.zoomOut.bottom);
+    ExpectRect(layout.button[int(ToolbarButton::Fit)], fit.left, fit.top, fit.right, fit.bottom);
     // The hit areas are the same rectangles.
-    EXPECT_EQ(ToolbarButtonAt(layout, inLeft, bottom - 1), ToolbarButton::ZoomIn);
-    EXPECT_EQ(ToolbarButtonAt(layout, inLeft + c.side, c.margin), std::nullopt);
-    EXPECT_EQ(ToolbarButtonAt(layout, 800 - c.margin - 1, c.margin), ToolbarButton::Fit);
-    EXPECT_EQ(ToolbarButtonAt(layout, 800 - c.margin, c.margin), std::nullopt);
+    EXPECT_EQ(ToolbarButtonAt(layout, in.left, in.bottom - 1), ToolbarButton::ZoomIn);
+    EXPECT_EQ(ToolbarButtonAt(layout, in.right, in.top), std::nullopt);
+    EXPECT_EQ(ToolbarButtonAt(layout, fit.right - 1, fit.top), ToolbarButton::Fit);
+    EXPECT_EQ(ToolbarButtonAt(layout, fit.right, fit.top), std::nullopt);
   }
 }
 

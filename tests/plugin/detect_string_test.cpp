@@ -9,26 +9,28 @@ namespace {
 using DetectStringTest = ListerTest;
 
 TEST_F(DetectStringTest, CutsAndTerminatesWithinTheBuffer) {
+  // The first `length` bytes of an 80-byte buffer of 'x' as the call leaves
+  // them: the string cut to length - 1 characters, then zeros to length.
   const std::string full = "EXT=\"SVG\" | EXT=\"SVGZ\"";
-  ASSERT_EQ(full.size(), 22u);
-  for (int length : {0, 10, 22, 23, 64}) {
+  const struct {
+    int length;
+    std::string written;
+  } cases[] = {
+      {0, ""},
+      {1, std::string(1, '\0')},
+      {10, std::string("EXT=\"SVG\"\0", 10)},
+      {22, std::string("EXT=\"SVG\" | EXT=\"SVGZ\0", 22)},
+      {23, full + std::string(1, '\0')},
+      {64, full + std::string(42, '\0')},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.written.size(), size_t(c.length));
     char buffer[80];
     std::memset(buffer, 'x', sizeof(buffer));
-    plugin.ListGetDetectString(buffer, length);
-    std::string expected(80, 'x');
-    if (length > 0) {
-      const size_t kept = std::min(full.size(), size_t(length - 1));
-      expected.replace(0, size_t(length), std::string(size_t(length), '\0'));
-      expected.replace(0, kept, full.substr(0, kept));
-    }
-    EXPECT_EQ(std::string(buffer, sizeof(buffer)), expected) << "length " << length;
+    plugin.ListGetDetectString(buffer, c.length);
+    EXPECT_EQ(std::string(buffer, sizeof(buffer)), c.written + std::string(80 - c.length, 'x'))
+        << "length " << c.length;
   }
-}
-
-TEST_F(DetectStringTest, TenCharactersHoldTheFirstExtension) {
-  char buffer[10];
-  plugin.ListGetDetectString(buffer, 10);
-  EXPECT_STREQ(buffer, "EXT=\"SVG\"");
 }
 
 }  // namespace

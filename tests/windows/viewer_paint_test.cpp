@@ -271,13 +271,24 @@ SIZE_T CommittedBytes() {
   return counters.PagefileUsage;
 }
 
-// GetGuiResources counts nothing under Wine, so GDI leaks are measured by
-// the process's private memory over many paints and zoom steps. Each step
-// makes a 400 x 200 or 440 x 220 raster (over 234 KB), so a raster kept
-// per step would add more than 70 MB over 300 steps; the memory dc and the
-// toolbar's brush and pens are freed in the same calls (their pairing is
-// checked exactly by the metafile test above). The allowance covers heap
-// growth that is not a leak and is far below one leaked raster per step.
+// GDI objects alive in this process. GetGuiResources counts nothing under
+// Wine, so the handle table is read instead: every 16-bit handle value, of
+// which GDI takes the object's index (callers check that it sees a new
+// object, so a platform where this counts nothing fails instead of passing).
+int32_t LiveGdiObjects() {
+  int32_t count = 0;
+  for (UINT_PTR value = 1; value < 0x10000; ++value) {
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0) ++count;
+  }
+  return count;
+}
+
+// Over many paints and zoom steps no GDI object is left behind (a brush or
+// pen leaked per paint would add 300), and no memory: each step makes a
+// 400 x 200 or 440 x 220 raster (over 234 KB), so a raster kept per step
+// would add more than 70 MB over 300 steps. The memory allowance covers
+// heap growth that is not a leak and is far below one leaked raster per
+// step.
 TEST_F(ViewerPaintTest, ManyPaintsAndZoomStepsLeakNothing) {
   TestViewer viewer(path);
   auto cycle = [&](int32_t count) {
@@ -290,9 +301,14 @@ TEST_F(ViewerPaintTest, ManyPaintsAndZoomStepsLeakNothing) {
     }
   };
   cycle(20);
+  const int32_t objectsBefore = LiveGdiObjects();
+  const HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+  ASSERT_EQ(LiveGdiObjects(), objectsBefore + 1) << "the count does not see a new brush";
+  DeleteObject(probe);
   const SIZE_T before = CommittedBytes();
   cycle(300);
   const SIZE_T after = CommittedBytes();
+  EXPECT_EQ(LiveGdiObjects(), objectsBefore);
   ASSERT_GT(before, 0u);
   EXPECT_LT(after, before + 8 * 1024 * 1024) << "grew by " << (after - before);
   std::printf("committed memory over 300 steps: %lld bytes\n", (long long)after - (long long)before);

@@ -352,9 +352,13 @@ TEST_F(ViewerWindowTest, CursorFollowsRasterSizeAndDragging) {
   EXPECT_NE(cursorAfter(MAKELPARAM(HTCAPTION, WM_MOUSEMOVE), &result), HandCursorClosed());
   viewer.Mouse(WM_LBUTTONUP, 100, 100);
 
-  // The loader gives the same handles every time.
-  EXPECT_EQ(HandCursorOpen(), HandCursorOpen());
-  EXPECT_EQ(HandCursorClosed(), HandCursorClosed());
+  // The cursors are this module's own two resources (the program links
+  // them as the plug-in does), not a stand-in.
+  const HMODULE module = GetModuleHandleW(nullptr);
+  EXPECT_NE(HandCursorOpen(), nullptr);
+  EXPECT_NE(HandCursorOpen(), HandCursorClosed());
+  EXPECT_EQ(HandCursorOpen(), LoadCursorW(module, MAKEINTRESOURCEW(kHandCursorOpenId)));
+  EXPECT_EQ(HandCursorClosed(), LoadCursorW(module, MAKEINTRESOURCEW(kHandCursorClosedId)));
 }
 
 TEST_F(ViewerWindowTest, ResizeRendersAgainAtTheCurrentZoom) {
