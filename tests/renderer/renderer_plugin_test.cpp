@@ -167,13 +167,11 @@ TEST_F(RendererPluginTest, ARendererPastItsMemoryCapIsReplaced) {
   if (uncapped) DeleteObject(uncapped);
 }
 
+// Only on 64-bit: the 32-bit run is Wine under qemu-i386, which crashes a
+// process whose three or four threads call into Wine at once (four threads
+// making DIB sections, or three waiting on events, with no plug-in code).
+#ifdef _WIN64
 TEST_F(RendererPluginTest, FourThreadsAtOnceEachGetTheirOwnThumbnail) {
-#ifndef _WIN64
-  // The 32-bit run is Wine under qemu-i386, which crashes a process whose
-  // three or four threads call into Wine at once (four threads making DIB
-  // sections, or three waiting on events, with no plug-in code at all).
-  GTEST_SKIP() << "several threads at once crash the emulated 32-bit process";
-#endif
   std::vector<HostileFile> spenders;
   for (const HostileFile& file : HostileFiles()) {
     if (!file.shown && spenders.size() < 4) spenders.push_back(file);
@@ -214,6 +212,7 @@ TEST_F(RendererPluginTest, FourThreadsAtOnceEachGetTheirOwnThumbnail) {
   EXPECT_EQ(drawn, 8);
   EXPECT_LE(RendererProcessIds().size(), 4u);
 }
+#endif
 
 TEST_F(RendererPluginTest, UnloadingThePluginEndsItsRenderers) {
   ASSERT_TRUE(DrawsBlue());
