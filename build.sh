@@ -5,17 +5,21 @@ cd "$(dirname "$0")"
 cmake/setup.sh
 for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target dorpane host
+  cmake --build --preset "$preset" --target dorpane dorpane_renderer host
 done
 mkdir -p dist
-cp build/win64/plugin/dorpane.wlx64 build/win32/plugin/dorpane.wlx dist/
+# The renderers lie beside the plug-in files; the 32-bit plug-in uses the
+# 64-bit one on a 64-bit Windows.
+cp build/win64/plugin/dorpane.wlx64 build/win32/plugin/dorpane.wlx \
+   build/win64/plugin/dorpane-render64.exe build/win32/plugin/dorpane-render32.exe dist/
 
 # The install package the file manager opens: both files, the descriptor it
 # reads, and the user readme with the licences of what is linked in.
 version=$(cat VERSION)
 package=build/package
 rm -rf "$package" && mkdir -p "$package"
-cp dist/dorpane.wlx dist/dorpane.wlx64 "$package/"
+cp dist/dorpane.wlx dist/dorpane.wlx64 dist/dorpane-render64.exe dist/dorpane-render32.exe \
+   "$package/"
 sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
 {
   cat resources/readme.txt
@@ -26,7 +30,8 @@ sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
   done
 } | sed 's/$/\r/' >"$package/readme.txt"
 rm -f dist/dorpane-*.zip
-(cd "$package" && zip -q -X "../../dist/dorpane-$version.zip" dorpane.wlx dorpane.wlx64 pluginst.inf readme.txt)
+(cd "$package" && zip -q -X "../../dist/dorpane-$version.zip" dorpane.wlx dorpane.wlx64 \
+  dorpane-render64.exe dorpane-render32.exe pluginst.inf readme.txt)
 
 # The README's screenshots: our own drawings shown by the built 64-bit
 # plug-in in our host program, the second one, a light drawing on a
@@ -46,4 +51,4 @@ if [ "${dorpane_screenshot:-1}" = 1 ]; then
     exit 1
   fi
 fi
-echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx dist/dorpane-$version.zip"
+echo "Built: dist/dorpane.wlx64 dist/dorpane.wlx dist/dorpane-render64.exe dist/dorpane-render32.exe dist/dorpane-$version.zip"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the install package as the file manager and a user meet it: the
-two plug-in files for the right machines, stripped of symbols and debug
+two plug-in files and the two renderer programs for the right machines, stripped of symbols and debug
 sections, the install descriptor's keys, and the user readme.
 
 Usage: check_package.py dist/ VERSION-file; exit status 1 on any problem.
@@ -12,7 +12,8 @@ import struct
 import sys
 import zipfile
 
-MACHINES = {'dorpane.wlx': 0x14C, 'dorpane.wlx64': 0x8664}  # i386, x86-64
+MACHINES = {'dorpane.wlx': 0x14C, 'dorpane.wlx64': 0x8664,  # i386, x86-64
+            'dorpane-render32.exe': 0x14C, 'dorpane-render64.exe': 0x8664}
 
 
 def machine_of(data):
@@ -72,7 +73,7 @@ def problems(zip_path):
         yield f'pluginst.inf: description must be one non-empty line, is {description!r}'
 
     readme = archive.read('readme.txt').decode('utf-8')
-    for needed in ('SVG unavailable', 'F ', 'B ', 'wheel', 'Toolbar', 'Page Up', 'checkerboard',
+    for needed in ('SVG unavailable', 'dorpane-render64.exe', 'task manager', 'F ', 'B ', 'wheel', 'Toolbar', 'Page Up', 'checkerboard',
                    'lunasvg', 'plutovg', 'zlib',
                    'Permission is hereby granted'):
         if needed not in readme:

@@ -2,10 +2,12 @@
 """Checks a built plug-in file as the host and Windows see it, from its PE
 headers alone: the export table (nine plain names at ordinals 1 to 9 in
 alphabetical order), the import table (system DLLs only) and the resources
-(the two hand cursors, the manifest, no version resource).
+(the two hand cursors, the manifest, no version resource). A renderer
+program (.exe) must import only kernel32 and the C runtime, export nothing
+and run without a console.
 
-Usage: check_pe.py dorpane.wlx64 [dorpane.wlx ...]; exit status 1 on any
-problem, each one printed.
+Usage: check_pe.py dorpane.wlx64 [dorpane.wlx dorpane-render64.exe ...];
+exit status 1 on any problem, each one printed.
 """
 import struct
 import sys
@@ -15,6 +17,8 @@ EXPORTS = sorted([
     'ListGetDetectString', 'ListSendCommand', 'ListSetDefaultParams', 'ListGetPreviewBitmapW',
 ])
 ALLOWED_IMPORTS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'msvcrt.dll'}
+RENDERER_IMPORTS = {'kernel32.dll', 'msvcrt.dll'}
+SUBSYSTEM_GUI = 2
 RT_CURSOR, RT_GROUP_CURSOR, RT_VERSION, RT_MANIFEST = 1, 12, 16, 24
 CURSORS = (101, 102)
 HOT_SPOT = (11, 12)
@@ -30,6 +34,7 @@ class Image:
         optional = pe + 24
         magic = struct.unpack_from('<H', data, optional)[0]
         self.bits = 64 if magic == 0x20B else 32
+        self.subsystem = struct.unpack_from('<H', data, optional + 68)[0]
         self.machine = machine
         directories = optional + (112 if self.bits == 64 else 96)
         self.directories = [struct.unpack_from('<II', data, directories + 8 * i) for i in range(16)]
@@ -58,6 +63,8 @@ class Image:
     def exports(self):
         """{name: ordinal}"""
         rva = self.directories[0][0]
+        if rva == 0:
+            return {}
         base, _, names, _, name_table, ordinal_table = struct.unpack_from('<IIIIII', self.data, self.offset(rva) + 16)
         return {self.string(self.u32(name_table + 4 * i)): base + self.u16(ordinal_table + 2 * i)
                 for i in range(names)}
@@ -91,9 +98,28 @@ class Image:
         return found
 
 
+def check_renderer(path, image):
+    problems = []
+    imports = image.imports()
+    strangers = [dll for dll in imports if dll.lower() not in RENDERER_IMPORTS]
+    if strangers:
+        problems.append('imports beyond kernel32 and the C runtime: %s' % strangers)
+    if image.exports():
+        problems.append('exports %s' % sorted(image.exports()))
+    if image.subsystem != SUBSYSTEM_GUI:
+        problems.append('subsystem %d, not the GUI one (a console would open)' % image.subsystem)
+    print('%s: %d-bit, imports %s, subsystem %d' % (path, image.bits, ' '.join(imports),
+                                                   image.subsystem))
+    for problem in problems:
+        print('%s: %s' % (path, problem))
+    return not problems
+
+
 def check(path):
     problems = []
     image = Image(open(path, 'rb').read())
+    if path.lower().endswith('.exe'):
+        return check_renderer(path, image)
 
     exports = image.exports()
     if sorted(exports) != EXPORTS:

@@ -1,0 +1,12 @@
+# The client side of the renderer process. The pool's decisions that need
+# no process are built natively too, for unit tests.
+add_library(dorpane_renderer_policy STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_policy.cpp)
+target_include_directories(dorpane_renderer_policy PUBLIC ${PROJECT_SOURCE_DIR})
+dorpane_warnings(dorpane_renderer_policy)
+if(WIN32)
+  add_library(dorpane_renderer_client STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_process.cpp
+                                             ${CMAKE_CURRENT_LIST_DIR}/renderer_pool.cpp)
+  target_link_libraries(dorpane_renderer_client PUBLIC dorpane_renderer_policy dorpane_core
+                                                       gdi32 user32)
+  dorpane_warnings(dorpane_renderer_client)
+endif()

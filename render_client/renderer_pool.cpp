@@ -1,0 +1,376 @@
+#include "render_client/renderer_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "raster/fit.h"
+#include "render_client/renderer_policy.h"
+#include "render_client/renderer_process.h"
+
+// What a document keeps of the pool between its renders: its key (hashed
+// once) and the renderer that last drew it, which keeps its parse.
+struct RendererLease {
+  uint64_t documentId;
+  FileKey key;
+  int slot;  // -1: none yet
+};
+
+namespace {
+
+struct RendererSlot {
+  RendererProcess renderer;
+  bool busy;
+  uint64_t keptDocumentId;  // the parse it keeps (0: none)
+};
+
+// Everything below is guarded by lock, held only to look and pick.
+struct Pool {
+  SRWLOCK lock;
+  RendererSlot slots[kRenderers];
+  RefusedFiles refused;
+  uint32_t deathsInARow;
+  ULONGLONG restartNotBefore;
+  uint32_t failedStarts;
+  bool standDown;  // no renderer can run: render in process
+};
+Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, false};
+
+constexpr uint32_t kMostFailedStarts = 3;
+
+bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
+
+// An idle renderer that keeps this document's parse, else any idle one that
+// runs, else a free place to start one (once the back-off allows).
+int PickSlot(uint64_t documentId) {
+  int chosen = -1;
+  for (int i = 0; i < kRenderers; ++i) {
+    const RendererSlot& slot = pool.slots[i];
+    if (slot.busy || !slot.renderer.process) continue;
+    if (slot.keptDocumentId == documentId) return i;
+    if (chosen < 0) chosen = i;
+  }
+  if (chosen >= 0 || GetTickCount64() < pool.restartNotBefore) return chosen;
+  for (int i = 0; i < kRenderers; ++i) {
+    if (!pool.slots[i].busy && !pool.slots[i].renderer.process) return i;
+  }
+  return -1;
+}
+
+enum class Pick { kSlot, kStandDown, kCancelled };
+
+Pick AcquireSlot(uint64_t documentId, const volatile int32_t* cancel, int& slot) {
+  for (;;) {
+    AcquireSRWLockExclusive(&pool.lock);
+    const bool standDown = pool.standDown;
+    slot = standDown ? -1 : PickSlot(documentId);
+    if (slot >= 0) pool.slots[slot].busy = true;
+    ReleaseSRWLockExclusive(&pool.lock);
+    if (standDown) return Pick::kStandDown;
+    if (slot >= 0) return Pick::kSlot;
+    if (Cancelled(cancel)) return Pick::kCancelled;
+    Sleep(10);
+  }
+}
+
+void FreeSlot(int slot) {
+  AcquireSRWLockExclusive(&pool.lock);
+  pool.slots[slot].busy = false;
+  ReleaseSRWLockExclusive(&pool.lock);
+}
+
+// A busy slot's renderer, running: a dead idle one (ended from outside) is
+// replaced without blame. False when none can be started.
+bool EnsureRunning(RendererSlot& slot) {
+  if (slot.renderer.process && !RendererExited(slot.renderer)) return true;
+  EndRenderer(slot.renderer);
+  slot.keptDocumentId = 0;
+  const RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
+  AcquireSRWLockExclusive(&pool.lock);
+  if (start == RendererStart::kMissing) pool.standDown = true;
+  if (start == RendererStart::kFailed && ++pool.failedStarts >= kMostFailedStarts) {
+    pool.standDown = true;
+  }
+  ReleaseSRWLockExclusive(&pool.lock);
+  return start == RendererStart::kStarted;
+}
+
+// How a request ended.
+enum class Ending {
+  kAnswered,
+  kDied,           // crashed (or was ended from outside) while it worked
+  kOverCap,        // committed more than the memory cap
+  kPastDeadline,   // outlived its budget's deadline
+  kMissedCancel,   // did not stop when cancelled
+  kNotSent,        // the request could not be handed over
+};
+
+bool Blamed(Ending ending) {
+  return ending == Ending::kDied || ending == Ending::kOverCap || ending == Ending::kPastDeadline;
+}
+
+// The section the renderer writes the result into: room for the library's
+// pixels of the largest raster the box can fit, which the pass then
+// compacts into the DIB's rows in place. Pagefile-backed pages are zero, and
+// only those the drawing reaches are ever touched.
+HANDLE CreatePixelSection(int32_t boxWidth, int32_t boxHeight, uint64_t& bytes) {
+  const uint64_t width = static_cast<uint64_t>(std::clamp(boxWidth, 1, kMaxRasterSide));
+  const uint64_t height = static_cast<uint64_t>(std::clamp(boxHeight, 1, kMaxRasterSide));
+  bytes = 4 * width * height;
+  return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                            static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+}
+
+bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, process, &duplicate, access, FALSE, 0)) {
+    return false;
+  }
+  remote = reinterpret_cast<uintptr_t>(duplicate);
+  return true;
+}
+
+void CloseRemote(HANDLE process, uint64_t remote) {
+  DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(remote)), nullptr,
+                  nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+}
+
+bool SendRender(RendererProcess& renderer, const RenderJob& job, HANDLE pixels,
+                uint64_t pixelBytes) {
+  RendererControl& control = *renderer.control;
+  uint64_t remoteBytes = 0;
+  uint64_t remotePixels = 0;
+  if (!DuplicateInto(renderer.process, job.bytes->section, FILE_MAP_READ, remoteBytes)) {
+    return false;
+  }
+  if (!DuplicateInto(renderer.process, pixels, FILE_MAP_READ | FILE_MAP_WRITE, remotePixels)) {
+    CloseRemote(renderer.process, remoteBytes);
+    return false;
+  }
+  control.command = static_cast<int32_t>(RendererCommand::kRender);
+  control.documentId = job.bytes->id;
+  control.bytesSection = remoteBytes;
+  control.bytesLength = job.bytes->length;
+  control.pixelSection = remotePixels;
+  control.pixelBytes = pixelBytes;
+  control.budgetClass = static_cast<int32_t>(job.budgetClass);
+  control.boxWidth = job.boxWidth;
+  control.boxHeight = job.boxHeight;
+  control.backdropLight = job.backdrop.light;
+  control.backdropDark = job.backdrop.dark;
+  control.backdropSquare = job.backdrop.square;
+  control.cancel = 0;
+  control.requestNumber += 1;
+  return SetEvent(renderer.request) != FALSE;
+}
+
+// Waits for the answer to the request just sent, and for nothing longer
+// than the watchdog allows.
+Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t deadline) {
+  RendererControl& control = *renderer.control;
+  const uint64_t capKilobytes = RendererMemoryCap() / 1024;
+  const ULONGLONG started = GetTickCount64();
+  ULONGLONG cancelledAt = 0;
+  HANDLE events[2] = {renderer.done, renderer.process};
+  for (;;) {
+    const DWORD woken = WaitForMultipleObjects(2, events, FALSE, 10);
+    if (woken == WAIT_OBJECT_0 && control.answeredNumber == control.requestNumber) {
+      return Ending::kAnswered;
+    }
+    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
+    if (control.privateKilobytes > capKilobytes) return Ending::kOverCap;
+    const ULONGLONG now = GetTickCount64();
+    if (!cancelledAt && Cancelled(cancel)) {
+      control.cancel = 1;
+      cancelledAt = now;
+    }
+    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return Ending::kMissedCancel;
+    if (now - started > deadline) return Ending::kPastDeadline;
+  }
+}
+
+HBITMAP CreateBitmapOnSection(HANDLE section, FittedSize size) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = size.width;
+  info.bmiHeader.biHeight = -size.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, section, 0);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The renderer's answer, checked: a drawn raster must fit the section and
+// the box it was asked for.
+RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job, HANDLE pixels,
+                         uint64_t pixelBytes) {
+  const int32_t status = control.status;
+  const FittedSize size = {control.width, control.height};
+  if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
+      status > static_cast<int32_t>(PipelineStatus::kNoMemory)) {
+    return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
+  }
+  if (status != static_cast<int32_t>(PipelineStatus::kDrawn)) {
+    return {static_cast<PipelineStatus>(status), nullptr, size};
+  }
+  const bool plausible = size.width >= 1 && size.height >= 1 &&
+                         size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
+                         size.height <= std::min(job.boxHeight, kMaxRasterSide) &&
+                         4ull * static_cast<uint64_t>(size.width) *
+                                 static_cast<uint64_t>(size.height) <= pixelBytes;
+  if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
+  HBITMAP bitmap = CreateBitmapOnSection(pixels, size);
+  if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size};
+  return {PipelineStatus::kDrawn, bitmap, size};
+}
+
+PipelineStatus StatusOfEnding(Ending ending) {
+  switch (ending) {
+    case Ending::kOverCap:
+    case Ending::kPastDeadline:
+      return PipelineStatus::kOverBudget;
+    case Ending::kMissedCancel:
+      return PipelineStatus::kCancelled;
+    default:
+      return PipelineStatus::kUnreadable;
+  }
+}
+
+// After a request: a renderer that did not answer is ended (its deaths
+// delay the next start), and the file, if it is to blame, is refused.
+void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
+  const bool answered = ending == Ending::kAnswered;
+  if (!answered) {
+    EndRenderer(slot.renderer);
+    slot.keptDocumentId = 0;
+  }
+  AcquireSRWLockExclusive(&pool.lock);
+  if (answered) {
+    pool.deathsInARow = 0;
+    pool.failedStarts = 0;
+  } else {
+    pool.deathsInARow += 1;
+    pool.restartNotBefore = GetTickCount64() + RestartDelayMilliseconds(pool.deathsInARow);
+  }
+  if (file && Blamed(ending)) Refuse(pool.refused, *file);
+  ReleaseSRWLockExclusive(&pool.lock);
+}
+
+// One request on a renderer this thread holds.
+RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease& lease,
+                  Ending& ending) {
+  ending = Ending::kNotSent;
+  uint64_t pixelBytes = 0;
+  HANDLE pixels = CreatePixelSection(job.boxWidth, job.boxHeight, pixelBytes);
+  if (!pixels) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
+  if (SendRender(slot.renderer, job, pixels, pixelBytes)) {
+    const uint32_t deadline =
+        LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
+    ending = Watch(slot.renderer, job.cancel, deadline);
+  }
+  RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}};
+  if (ending == Ending::kAnswered) {
+    outcome = ReadAnswer(*slot.renderer.control, job, pixels, pixelBytes);
+    slot.keptDocumentId = job.bytes->id;
+  }
+  // A drawn bitmap maps a view of its own, which keeps the pixels alive.
+  CloseHandle(pixels);
+  Settle(slot, ending, &lease.key);
+  return outcome;
+}
+
+bool FileRefused(const FileKey& key) {
+  AcquireSRWLockShared(&pool.lock);
+  const bool refused = IsRefused(pool.refused, key);
+  ReleaseSRWLockShared(&pool.lock);
+  return refused;
+}
+
+}  // namespace
+
+uint64_t RendererMemoryCap() {
+  char text[16] = {};
+  const DWORD length =
+      GetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", text, sizeof(text));
+  const uint64_t megabytes =
+      length > 0 && length < sizeof(text) ? std::strtoull(text, nullptr, 10) : 0;
+  if (megabytes > 0) return megabytes << 20;
+#ifdef _WIN64
+  return uint64_t(2) << 30;
+#else
+  BOOL wow64 = FALSE;
+  const bool renderer64 = IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+  return renderer64 ? uint64_t(2) << 30 : uint64_t(1) << 30;
+#endif
+}
+
+bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome) {
+  if (!state.renderer) {
+    state.renderer = new RendererLease{job.bytes->id, KeyOfBytes(job.bytes->data, job.bytes->length), -1};
+  }
+  RendererLease& lease = *state.renderer;
+  if (FileRefused(lease.key)) {
+    outcome = {PipelineStatus::kOverBudget, nullptr, {0, 0}};
+    return true;
+  }
+  int slot = -1;
+  const Pick pick = AcquireSlot(lease.documentId, job.cancel, slot);
+  if (pick == Pick::kStandDown) return false;
+  if (pick == Pick::kCancelled) {
+    outcome = {PipelineStatus::kCancelled, nullptr, {0, 0}};
+    return true;
+  }
+  RendererSlot& held = pool.slots[slot];
+  // A renderer that ended while idle cannot take the request; a fresh one
+  // gets a second chance.
+  Ending ending = Ending::kNotSent;
+  for (int attempt = 0; attempt < 2 && ending == Ending::kNotSent; ++attempt) {
+    if (!EnsureRunning(held)) {
+      FreeSlot(slot);
+      return false;
+    }
+    outcome = Ask(held, job, lease, ending);
+  }
+  lease.slot = slot;
+  FreeSlot(slot);
+  return true;
+}
+
+void ReleaseRendererLease(RendererLease*& lease) {
+  if (!lease) return;
+  const int index = lease->slot;
+  bool held = false;
+  if (index >= 0) {
+    AcquireSRWLockExclusive(&pool.lock);
+    RendererSlot& slot = pool.slots[index];
+    held = !slot.busy && slot.renderer.process && slot.keptDocumentId == lease->documentId;
+    if (held) slot.busy = true;
+    ReleaseSRWLockExclusive(&pool.lock);
+  }
+  if (held) {
+    RendererSlot& slot = pool.slots[index];
+    RendererControl& control = *slot.renderer.control;
+    control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
+    control.requestNumber += 1;
+    SetEvent(slot.renderer.request);
+    const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
+    if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
+    Settle(slot, ending, nullptr);
+    FreeSlot(index);
+  }
+  delete lease;
+  lease = nullptr;
+}
+
+void EndRenderers() {
+  // No lock: at process exit a thread that held it may be gone. The module
+  // is unloading, so no render of ours runs any more.
+  for (RendererSlot& slot : pool.slots) {
+    EndRenderer(slot.renderer);
+    slot.keptDocumentId = 0;
+    slot.busy = false;
+  }
+}

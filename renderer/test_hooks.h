@@ -1,0 +1,14 @@
+// Faults on request, for the tests of the plug-in's watchdog: a library crash
+// or hang is not something a test file can count on (each one found gets
+// fixed), so the renderer can act one out. Only when the environment the
+// renderer inherits sets DORPANE_RENDERER_TEST_HOOKS=1; without it, and in
+// every ordinary run, this does nothing.
+//
+// A document whose bytes contain
+//   <!--renderer-test:crash-->  ends the renderer with an access violation;
+//   <!--renderer-test:hang-->   makes it sleep for ever, ignoring its cancel flag.
+#pragma once
+
+#include <cstddef>
+
+void ActOutTestFault(const char* bytes, size_t length);

@@ -1,0 +1,253 @@
+// The renderer process as the host meets it: the built plug-in loaded by
+// path, thumbnails asked for through its export, renderers crashed, hung,
+// suspended, killed and pushed past their memory cap from outside. In each
+// case the host (this program) survives and the next file draws.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../common/hostile_files.h"
+#include "../plugin/plugin_library.h"
+#include "../windows/temp_folder.h"
+#include "renderer_processes.h"
+
+namespace {
+
+// The renderers inherit this program's environment: the fault hooks are on
+// for every renderer the plug-in starts.
+const bool hooksOn = SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", "1") != 0;
+
+std::string Drawing(const std::string& body, int width = 100, int height = 50) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
+         "' height='" + std::to_string(height) + "'>" + body + "</svg>";
+}
+
+std::string Filled(const char* colour) {
+  return Drawing(std::string("<rect width='100%' height='100%' fill='") + colour + "'/>");
+}
+
+// Every case loads the plug-in afresh and unloads it after, so each starts
+// without renderers and none is left to the next.
+class RendererPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(hooksOn);
+    ASSERT_TRUE(LoadPlugin(plugin));
+    // Outcomes here follow the renderer and its watchdog, not the host's
+    // thumbnail deadline.
+    struct {
+      int size;
+      DWORD versionLow;
+      DWORD versionHigh;
+      char iniFile[MAX_PATH];
+    } params = {int(sizeof(params)), 12, 2, {}};
+    const std::wstring ini = folder.Write(L"settings.ini", "[dorpane]\r\nthumbnail_deadline=600000\r\n");
+    WideCharToMultiByte(CP_ACP, 0, ini.c_str(), -1, params.iniFile, MAX_PATH, nullptr, nullptr);
+    plugin.ListSetDefaultParams(&params);
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
+    FreePlugin(plugin);
+  }
+
+  HBITMAP Thumbnail(const std::wstring& name, const std::string& bytes, int width = 64,
+                    int height = 64) {
+    const std::wstring path = folder.Write(name, bytes);
+    return plugin.ListGetPreviewBitmapW(path.c_str(), width, height, nullptr, 0);
+  }
+
+  // A thumbnail of a drawing in one colour, checked in its middle; the
+  // bitmap is deleted.
+  bool DrawsColour(const char* colour, uint32_t rgb) {
+    HBITMAP bitmap = Thumbnail(std::wstring(L"colour-") + std::to_wstring(rgb) + L".svg",
+                               Filled(colour));
+    const bool right = bitmap && PixelAt(bitmap, 10, 10) == rgb;
+    if (bitmap) DeleteObject(bitmap);
+    return right;
+  }
+  bool DrawsBlue() { return DrawsColour("#0000ff", 0x0000FF); }
+
+  // 0xRRGGBB of a pixel of a 24-bit top-down DIB section.
+  static uint32_t PixelAt(HBITMAP bitmap, int x, int y) {
+    DIBSECTION section = {};
+    if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
+        !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 24 || x >= section.dsBm.bmWidth ||
+        y >= std::abs(section.dsBm.bmHeight)) {
+      return 0xFFFFFFFF;
+    }
+    const auto* pixel = static_cast<const uint8_t*>(section.dsBm.bmBits) +
+                        section.dsBm.bmWidthBytes * y + 3 * x;
+    return pixel[2] << 16 | pixel[1] << 8 | pixel[0];
+  }
+
+  PluginLibrary plugin;
+  TempFolder folder;
+};
+
+const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>";
+const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
+
+TEST_F(RendererPluginTest, ThumbnailsAreDrawnInARendererProcess) {
+  EXPECT_TRUE(RendererProcessIds().empty());
+  EXPECT_TRUE(DrawsBlue());
+  EXPECT_FALSE(RendererProcessIds().empty()) << "drawn in the host's own process";
+}
+
+TEST_F(RendererPluginTest, AFileThatCrashesTheRendererGetsNoThumbnailAndTheNextDraws) {
+  const std::string crasher = Drawing(kCrash);
+  EXPECT_EQ(Thumbnail(L"crash.svg", crasher), nullptr);
+  EXPECT_TRUE(DrawsBlue());
+  // The file is refused from now on: no renderer is asked, none ends.
+  const std::vector<DWORD> before = RendererProcessIds();
+  EXPECT_EQ(Thumbnail(L"crash-again.svg", crasher), nullptr);
+  EXPECT_EQ(RendererProcessIds(), before);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST_F(RendererPluginTest, ARendererKilledInTheMiddleOfARequestIsReplaced) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::wstring path = folder.Write(L"hang.svg", Drawing(kHang));
+  std::atomic<bool> finished{false};
+  HBITMAP bitmap = nullptr;
+  std::thread request([&] {
+    bitmap = plugin.ListGetPreviewBitmapW(path.c_str(), 64, 64, nullptr, 0);
+    finished = true;
+  });
+  // The hang never answers and the deadline is far: only an ended renderer
+  // lets the thumbnail return.
+  int killed = 0;
+  while (!finished) {
+    killed += KillRenderers();
+    Sleep(20);
+  }
+  request.join();
+  EXPECT_GT(killed, 0);
+  EXPECT_EQ(bitmap, nullptr);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST_F(RendererPluginTest, ASuspendedRendererIsEndedAtItsDeadlineAndTheNextFileDraws) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> suspended = RendererProcessIds();
+  ASSERT_GT(SuspendRenderers(), 0);
+  // Nothing answers; the watchdog ends the renderer when the budget's own
+  // deadline has long passed.
+  EXPECT_EQ(Thumbnail(L"green.svg", Filled("#00ff00")), nullptr);
+  EXPECT_TRUE(DrawsColour("#ff0000", 0xFF0000));
+  for (DWORD id : RendererProcessIds()) {
+    EXPECT_EQ(std::count(suspended.begin(), suspended.end(), id), 0)
+        << "the suspended renderer is still there";
+  }
+}
+
+// Each opacity group is a layer of the whole raster, all alive at once: at
+// 2000 x 1000 pixels, 8 MB each.
+std::string NestedLayers(int levels) {
+  std::string body;
+  for (int i = 0; i < levels; ++i) body += "<g opacity='0.9'>";
+  body += "<rect width='100' height='50' fill='blue'/>";
+  for (int i = 0; i < levels; ++i) body += "</g>";
+  return Drawing(body);
+}
+
+TEST_F(RendererPluginTest, ARendererPastItsMemoryCapIsReplaced) {
+  ASSERT_TRUE(DrawsBlue());
+  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", "100"));
+  EXPECT_EQ(Thumbnail(L"layers.svg", NestedLayers(24), 2000, 2000), nullptr);
+  EXPECT_TRUE(DrawsBlue());
+  SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
+  HBITMAP uncapped = Thumbnail(L"fewer-layers.svg", NestedLayers(23), 2000, 2000);
+  EXPECT_NE(uncapped, nullptr) << "under the default cap such a drawing draws";
+  if (uncapped) DeleteObject(uncapped);
+}
+
+// Only on 64-bit: the 32-bit run is Wine under qemu-i386, which crashes a
+// process whose three or four threads call into Wine at once (four threads
+// making DIB sections, or three waiting on events, with no plug-in code).
+#ifdef _WIN64
+TEST_F(RendererPluginTest, FourThreadsAtOnceEachGetTheirOwnThumbnail) {
+  std::vector<HostileFile> spenders;
+  for (const HostileFile& file : HostileFiles()) {
+    if (!file.shown && spenders.size() < 4) spenders.push_back(file);
+  }
+  ASSERT_EQ(spenders.size(), 4u);
+  const struct {
+    const char* colour;
+    uint32_t rgb;
+  } colours[] = {{"#ff0000", 0xFF0000}, {"#00ff00", 0x00FF00}, {"#0000ff", 0x0000FF},
+                 {"#ffff00", 0xFFFF00}};
+  std::vector<std::wstring> drawings;
+  std::vector<std::wstring> spending;
+  for (int t = 0; t < 4; ++t) {
+    drawings.push_back(folder.Write(L"thread" + std::to_wstring(t) + L".svg",
+                                    Filled(colours[t].colour)));
+    spending.push_back(folder.Write(L"spender" + std::to_wstring(t) + L".svg", spenders[t].bytes));
+  }
+  std::atomic<int> wrong{0};
+  std::atomic<int> drawn{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 2; ++round) {
+        HBITMAP bitmap = plugin.ListGetPreviewBitmapW(drawings[t].c_str(), 40, 40, nullptr, 0);
+        (bitmap && PixelAt(bitmap, 5, 5) == colours[t].rgb ? drawn : wrong) += 1;
+        if (bitmap) DeleteObject(bitmap);
+        HBITMAP spent =
+            plugin.ListGetPreviewBitmapW(spending[(t + round) % 4].c_str(), 64, 64, nullptr, 0);
+        if (spent) {
+          wrong += 1;
+          DeleteObject(spent);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(drawn, 8);
+  EXPECT_LE(RendererProcessIds().size(), 4u);
+}
+#endif
+
+TEST_F(RendererPluginTest, UnloadingThePluginEndsItsRenderers) {
+  ASSERT_TRUE(DrawsBlue());
+  ASSERT_FALSE(RendererProcessIds().empty());
+  FreePlugin(plugin);
+  // A render's worker thread lets go of the module as its last act, just
+  // after the thumbnail has returned: the unload may come a moment later.
+  for (int wait = 0; wait < 3000 && GetModuleHandleW(PluginPath()); ++wait) Sleep(10);
+  ASSERT_EQ(GetModuleHandleW(PluginPath()), nullptr) << "module still loaded";
+  EXPECT_TRUE(RendererProcessIds().empty()) << "a renderer outlived the plug-in";
+}
+
+// The plug-in alone in a folder of its own: no renderer beside it.
+TEST(RendererFallbackTest, WithoutTheRendererThePluginDrawsInProcess) {
+  TempFolder folder;
+  const std::wstring copy = folder.PathOf(L"dorpane-alone.dll");
+  ASSERT_TRUE(CopyFileW(PluginPath(), copy.c_str(), FALSE));
+  HMODULE module = LoadLibraryW(copy.c_str());
+  ASSERT_NE(module, nullptr);
+  using Preview = HBITMAP(WINAPI*)(const wchar_t*, int, int, char*, int);
+  const auto preview = reinterpret_cast<Preview>(
+      reinterpret_cast<void*>(GetProcAddress(module, "ListGetPreviewBitmapW")));
+  ASSERT_NE(preview, nullptr);
+  const std::wstring path = folder.Write(L"blue.svg", Filled("#0000ff"));
+  HBITMAP bitmap = preview(path.c_str(), 64, 64, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  DIBSECTION section = {};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof(section), &section), int(sizeof(section)));
+  const auto* pixel = static_cast<const uint8_t*>(section.dsBm.bmBits) + section.dsBm.bmWidthBytes * 5 + 15;
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[2], 0);
+  DeleteObject(bitmap);
+  EXPECT_TRUE(RendererProcessIds().empty());
+  FreeLibrary(module);
+}
+
+}  // namespace

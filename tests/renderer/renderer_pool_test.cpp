@@ -1,0 +1,322 @@
+// The renderer pool through the real renderer program (built beside this
+// test program): what it draws, and how the host fares when a renderer
+// crashes, hangs, is suspended or killed, or passes its memory cap.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../common/hostile_files.h"
+#include "raster/pipeline.h"
+#include "render_client/renderer_pool.h"
+#include "renderer_processes.h"
+
+namespace {
+
+// The renderers inherit this program's environment: the fault hooks are on
+// for every renderer the tests start.
+const bool hooksOn = SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", "1") != 0;
+
+std::string Drawing(const char* body, int width = 100, int height = 50) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
+         "' height='" + std::to_string(height) + "'>" + body + "</svg>";
+}
+
+std::string Filled(const char* colour) {
+  return Drawing((std::string("<rect width='100%' height='100%' fill='") + colour + "'/>").c_str());
+}
+
+// A file's bytes in a pagefile-backed section, as the plug-in holds them.
+struct SectionBytes {
+  DocumentBytes bytes = {};
+  explicit SectionBytes(const std::string& text) {
+    static std::atomic<uint64_t> nextId{1};
+    bytes.section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                       static_cast<DWORD>(text.size()), nullptr);
+    void* view = MapViewOfFile(bytes.section, FILE_MAP_WRITE, 0, 0, 0);
+    std::memcpy(view, text.data(), text.size());
+    bytes.data = static_cast<const char*>(view);
+    bytes.length = text.size();
+    bytes.id = nextId++;
+  }
+  ~SectionBytes() {
+    UnmapViewOfFile(bytes.data);
+    CloseHandle(bytes.section);
+  }
+};
+
+struct Rendered {
+  bool served;  // false: the pool stood down
+  RenderOutcome outcome;
+};
+
+// One render of text through the pool, in a document of its own.
+Rendered RenderThroughPool(const std::string& text, int32_t width, int32_t height,
+                           volatile int32_t* cancel = nullptr,
+                           Backdrop backdrop = kWhiteBackdrop) {
+  const SectionBytes bytes(text);
+  volatile int32_t notCancelled = 0;
+  const RenderJob job = {&bytes.bytes, width, height, backdrop, BudgetClass::kThumbnail,
+                         cancel ? cancel : &notCancelled};
+  JobState state;
+  state.renderer = nullptr;
+  Rendered rendered = {};
+  rendered.served = RenderWithRenderer(job, state, rendered.outcome);
+  ReleaseRendererLease(state.renderer);
+  return rendered;
+}
+
+// The pixels of each row, without the padding up to the stride (which
+// nobody writes).
+std::vector<uint8_t> PixelsOf(const uint8_t* rows, FittedSize size) {
+  std::vector<uint8_t> pixels;
+  for (int32_t y = 0; y < size.height; ++y) {
+    const uint8_t* row = rows + BgrRowStride(size.width) * y;
+    pixels.insert(pixels.end(), row, row + 3 * size.width);
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> PixelsOf(HBITMAP bitmap, FittedSize size) {
+  DIBSECTION section = {};
+  if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) || !section.dsBm.bmBits) {
+    return {};
+  }
+  return PixelsOf(static_cast<const uint8_t*>(section.dsBm.bmBits), size);
+}
+
+// The same render in this process, through the same pipeline.
+std::vector<uint8_t> PixelsInProcess(const std::string& text, int32_t width, int32_t height,
+                                   Backdrop backdrop, FittedSize& size) {
+  struct Memory {
+    std::vector<uint8_t> premultiplied;
+    std::vector<uint8_t> rows;
+  } memory;
+  const PipelineRequest request = {text.data(), text.size(), width, height, backdrop,
+                                   BudgetClass::kThumbnail, nullptr, nullptr};
+  const PipelineResult result = RunPipeline(
+      request,
+      [](void* context, FittedSize fitted) {
+        auto* target = static_cast<Memory*>(context);
+        target->premultiplied.assign(4 * size_t(fitted.width) * fitted.height, 0);
+        target->rows.assign(BgrRowStride(fitted.width) * fitted.height, 0);
+        return PipelineTarget{target->premultiplied.data(), target->rows.data()};
+      },
+      &memory);
+  size = result.size;
+  return result.status == PipelineStatus::kDrawn ? PixelsOf(memory.rows.data(), size)
+                                                : std::vector<uint8_t>();
+}
+
+// The pixel at x, y as 0xRRGGBB.
+uint32_t PixelAt(HBITMAP bitmap, FittedSize size, int x, int y) {
+  const std::vector<uint8_t> pixels = PixelsOf(bitmap, size);
+  if (pixels.empty()) return 0xFFFFFFFF;
+  const uint8_t* pixel = pixels.data() + 3 * (size_t(size.width) * y + x);
+  return pixel[2] << 16 | pixel[1] << 8 | pixel[0];
+}
+
+bool DrawsBlue() {
+  const Rendered rendered = RenderThroughPool(Filled("#0000ff"), 40, 40);
+  const bool blue = rendered.served && rendered.outcome.status == PipelineStatus::kDrawn &&
+                    PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 5, 5) == 0x0000FF;
+  if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+  return blue;
+}
+
+const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>";
+const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
+
+TEST(RendererPoolTest, DrawsTheRowsThisProcessDraws) {
+  ASSERT_TRUE(hooksOn);
+  struct Case {
+    std::string text;
+    int32_t width, height;
+    Backdrop backdrop;
+  } cases[] = {
+      {Filled("#0000ff"), 40, 40, kWhiteBackdrop},
+      {Drawing("<circle cx='50' cy='25' r='20' fill='red' fill-opacity='0.5'/>"), 333, 77,
+       kWhiteBackdrop},
+      {Drawing("<rect x='10' y='5' width='30' height='30' fill='green' opacity='0.3'/>"), 257, 129,
+       {200, 90, 8}},
+      {Drawing("<path d='M0 0L100 50' stroke='black'/>", 3000, 2000), 1920, 1200, kWhiteBackdrop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FittedSize expectedSize = {};
+    const std::vector<uint8_t> expected =
+        PixelsInProcess(c.text, c.width, c.height, c.backdrop, expectedSize);
+    ASSERT_FALSE(expected.empty());
+    const Rendered rendered = RenderThroughPool(c.text, c.width, c.height, nullptr, c.backdrop);
+    ASSERT_TRUE(rendered.served) << "no renderer could run";
+    ASSERT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
+    EXPECT_EQ(rendered.outcome.size.width, expectedSize.width);
+    EXPECT_EQ(rendered.outcome.size.height, expectedSize.height);
+    EXPECT_TRUE(PixelsOf(rendered.outcome.bitmap, rendered.outcome.size) == expected)
+        << "the renderer's pixels differ from this process's";
+    DeleteObject(rendered.outcome.bitmap);
+  }
+  EXPECT_FALSE(RendererProcessIds().empty()) << "the renderers should stay for later requests";
+}
+
+TEST(RendererPoolTest, ReportsWhatTheRendererCouldNotDraw) {
+  const struct {
+    std::string text;
+    int32_t width, height;
+    PipelineStatus status;
+  } cases[] = {
+      {"not a drawing", 50, 50, PipelineStatus::kUnreadable},
+      {Drawing("<rect width='10' height='10'/>", 1000, 1), 100, 100, PipelineStatus::kEmptyFit},
+      {Filled("red"), 0, 50, PipelineStatus::kEmptyFit},
+      {Filled("red"), -20, -20, PipelineStatus::kEmptyFit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Rendered rendered = RenderThroughPool(c.text, c.width, c.height);
+    ASSERT_TRUE(rendered.served);
+    EXPECT_EQ(rendered.outcome.status, c.status);
+    EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+  }
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST(RendererPoolTest, AFileThatCrashesTheRendererIsRefusedAndTheNextDraws) {
+  const std::string crasher = Drawing(kCrash);
+  const Rendered first = RenderThroughPool(crasher, 50, 50);
+  ASSERT_TRUE(first.served);
+  EXPECT_EQ(first.outcome.status, PipelineStatus::kUnreadable);
+  EXPECT_EQ(first.outcome.bitmap, nullptr);
+  EXPECT_TRUE(DrawsBlue()) << "no renderer replaced the one that crashed";
+  // Refused without a renderer: none is started, none ends.
+  const std::vector<DWORD> before = RendererProcessIds();
+  const Rendered again = RenderThroughPool(crasher, 50, 50);
+  EXPECT_EQ(again.outcome.status, PipelineStatus::kOverBudget);
+  EXPECT_EQ(RendererProcessIds(), before);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST(RendererPoolTest, ARendererThatMissesItsCancelIsReplacedAndTheFileNotRefused) {
+  const std::string hanger = Drawing(kHang);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    volatile int32_t cancel = 1;
+    const Rendered rendered = RenderThroughPool(hanger, 50, 50, &cancel);
+    ASSERT_TRUE(rendered.served);
+    // A refused file would come back over budget without a renderer.
+    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kCancelled);
+  }
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST(RendererPoolTest, ASuspendedRendererIsReplaced) {
+  ASSERT_TRUE(DrawsBlue());
+  ASSERT_GT(SuspendRenderers(), 0);
+  const std::vector<DWORD> suspended = RendererProcessIds();
+  volatile int32_t cancel = 1;
+  const Rendered rendered = RenderThroughPool(Filled("#00ff00"), 50, 50, &cancel);
+  ASSERT_TRUE(rendered.served);
+  EXPECT_EQ(rendered.outcome.status, PipelineStatus::kCancelled);
+  EXPECT_TRUE(DrawsBlue());
+  for (DWORD id : RendererProcessIds()) {
+    EXPECT_EQ(std::count(suspended.begin(), suspended.end(), id), 0)
+        << "a suspended renderer was used again";
+  }
+  KillRenderers();  // the other suspended ones
+  EXPECT_TRUE(DrawsBlue());
+}
+
+TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
+  ASSERT_TRUE(DrawsBlue());
+  Rendered rendered = {};
+  std::atomic<bool> finished{false};
+  std::thread request([&] {
+    rendered = RenderThroughPool(Drawing(kHang), 50, 50);
+    finished = true;
+  });
+  // Only an ended renderer lets the request finish: the hang never answers
+  // and nothing cancels it.
+  int killed = 0;
+  while (!finished) {
+    killed += KillRenderers();
+    Sleep(20);
+  }
+  request.join();
+  EXPECT_GT(killed, 0);
+  ASSERT_TRUE(rendered.served);
+  EXPECT_EQ(rendered.outcome.status, PipelineStatus::kUnreadable);
+  EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// Each opacity group is a layer of the whole raster, all alive at once: at
+// 2000 x 1000 pixels, 8 MB each.
+std::string NestedLayers(int levels) {
+  std::string body;
+  for (int i = 0; i < levels; ++i) body += "<g opacity='0.9'>";
+  body += "<rect width='100' height='50' fill='blue'/>";
+  for (int i = 0; i < levels; ++i) body += "</g>";
+  return Drawing(body.c_str());
+}
+
+TEST(RendererPoolTest, ARendererPastItsMemoryCapIsReplaced) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::string layers = NestedLayers(24);
+  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", "100"));
+  const Rendered rendered = RenderThroughPool(layers, 2000, 2000);
+  SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
+  ASSERT_TRUE(rendered.served);
+  EXPECT_NE(rendered.outcome.status, PipelineStatus::kDrawn);
+  EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+  EXPECT_TRUE(DrawsBlue());
+  // Under the default cap such a drawing is a file like any other (the same
+  // one is refused now).
+  const Rendered uncapped = RenderThroughPool(NestedLayers(23), 2000, 2000);
+  EXPECT_EQ(uncapped.outcome.status, PipelineStatus::kDrawn);
+  if (uncapped.outcome.bitmap) DeleteObject(uncapped.outcome.bitmap);
+}
+
+// Only on 64-bit: the 32-bit run is Wine under qemu-i386, which crashes a
+// process whose three or four threads call into Wine at once (four threads
+// making DIB sections, or three waiting on events, with no plug-in code).
+#ifdef _WIN64
+TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
+  std::vector<HostileFile> spenders;
+  for (const HostileFile& file : HostileFiles()) {
+    if (!file.shown && spenders.size() < 2) spenders.push_back(file);
+  }
+  ASSERT_EQ(spenders.size(), 2u);
+  const struct {
+    const char* colour;
+    uint32_t rgb;
+  } colours[] = {{"#ff0000", 0xFF0000}, {"#00ff00", 0x00FF00}, {"#0000ff", 0x0000FF},
+                 {"#ffff00", 0xFFFF00}};
+  std::atomic<int> wrong{0};
+  std::atomic<int> drawn{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        const Rendered rendered = RenderThroughPool(Filled(colours[t].colour), 30 + t, 30);
+        const bool right = rendered.outcome.status == PipelineStatus::kDrawn &&
+                           PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 3, 3) ==
+                               colours[t].rgb;
+        if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+        (right ? drawn : wrong) += 1;
+        const Rendered spent = RenderThroughPool(spenders[(t + round) % 2].bytes, 64, 64);
+        if (spent.outcome.status == PipelineStatus::kDrawn) wrong += 1;
+        if (spent.outcome.bitmap) DeleteObject(spent.outcome.bitmap);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(drawn, 12);
+  EXPECT_LE(RendererProcessIds().size(), size_t(kRenderers));
+}
+#endif
+
+}  // namespace
