@@ -66,13 +66,21 @@ TEST_F(ThumbnailTest, TheSettingsFilesDeadlineEndsTheWaitAndTheBudgetDecidesWith
   const ScalingFamily& refused = FamilyNamed("long-id-rule");
   const std::wstring spent =
       folder.Write(L"spent.svg", refused.make(FirstRefusedScale(refused)));
+  const int threads = ThreadCount();
   UseSettingsText(Deadline(1));
   EXPECT_FALSE(Shown(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0)));
+  LetThreadsEndIn32Bit(threads);
   UseSettingsText(Deadline(kTestThumbnailDeadline));
   EXPECT_TRUE(Shown(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0)));
   EXPECT_FALSE(Shown(plugin.ListGetPreviewBitmapW(spent.c_str(), 256, 256, nullptr, 0)));
+  LetThreadsEndIn32Bit(threads);
 }
 
+// Only on 64-bit: the 32-bit run is Wine under qemu-i386, which ends a
+// process whose threads call into Wine several at once ("illegal
+// instruction", then a qemu segmentation fault); a skip at run time ends it
+// too, so the case is not compiled there.
+#ifdef _WIN64
 // 100 + 50 * i by 100 pixels, all in one colour.
 struct Solid {
   int width;
@@ -88,11 +96,6 @@ std::string SolidSvg(const Solid& solid) {
 }
 
 TEST_F(ThumbnailTest, FourHostThreadsAtOnceEachGetTheirOwn) {
-  // Ten threads of a 32-bit process at once (five asking, five rendering)
-  // end this test program under the emulator that runs 32-bit Wine here
-  // ("illegal instruction", then a qemu segmentation fault), while two at a
-  // time run through every other case; the 64-bit run checks it.
-  if (sizeof(void*) == 4) GTEST_SKIP() << "too many threads at once for the 32-bit emulator";
   std::wstring paths[5];
   for (int i = 0; i < 4; ++i) {
     paths[i] = folder.Write(L"solid" + std::to_wstring(i) + L".svg", SolidSvg(kSolids[i]));
@@ -122,6 +125,7 @@ TEST_F(ThumbnailTest, FourHostThreadsAtOnceEachGetTheirOwn) {
   }
   EXPECT_TRUE(Shown(thumbnails[4])) << "the slow one, within its budget";
 }
+#endif
 
 TEST_F(ThumbnailTest, ThumbnailsGivenUpOnLeaveNoThreadOrHandle) {
   const std::wstring quick = folder.Write(L"half-red.svg", kHalfRed);
