@@ -8,8 +8,8 @@
 
 #include "plugin/ansi_path.h"
 #include "plugin/module.h"
+#include "plugin/thumbnail.h"
 #include "plugin/window_class.h"
-#include "raster/render.h"
 #include "viewer/background_setting.h"
 #include "viewer/viewer_state.h"
 
@@ -129,14 +129,16 @@ void WINAPI ListSetDefaultParams(void* params) {
     const auto* defaults = static_cast<const DefaultParams*>(params);
     if (defaults != nullptr && defaults->size >= int(sizeof(DefaultParams))) {
       UseSettingsFile(defaults->iniFile);
+      UseThumbnailSettings(defaults->iniFile);
     }
   } catch (...) {
   }
 }
 
 HBITMAP WINAPI ListGetPreviewBitmapW(const wchar_t* path, int width, int height, char*, int) {
+  if (path == nullptr) return nullptr;
   try {
-    return RenderFittedBitmap(path, width, height).bitmap;
+    return RenderThumbnail(path, width, height);
   } catch (...) {
     return nullptr;
   }

@@ -8,15 +8,8 @@
 #include <cstdint>
 
 #include "raster/pipeline.h"
-
-// A file's bytes in pagefile-backed memory, read once: a renderer process
-// gets a read-only duplicate of the section, this process reads the view.
-struct DocumentBytes {
-  HANDLE section;
-  const char* data;
-  size_t length;
-  uint64_t id;  // unique within this process, so a renderer can keep the parse
-};
+#include "raster/render.h"
+#include "render_client/document_bytes.h"
 
 struct RenderJob {
   const DocumentBytes* bytes;
@@ -33,10 +26,12 @@ struct RenderOutcome {
   FittedSize size;
 };
 
-// What a document keeps between its jobs: the in-process parse, and the
-// renderer that holds the document's parse.
+// What a document keeps between its jobs: the in-process parse and the
+// library's pixels (so that a zoom step neither parses nor allocates), and
+// the renderer that holds the document's parse.
 struct JobState {
   KeptDocument kept;
+  RenderBuffer buffer;
   struct RendererLease* renderer;  // null until a renderer has served it
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "encoded_text.h"
 #include "svg_pieces.h"
@@ -199,4 +200,11 @@ const std::vector<ScalingFamily>& ScalingFamilies() {
       {"filter-chain", ".svg", FilterChain, 4, 4},
   };
   return families;
+}
+
+const ScalingFamily& FamilyNamed(const std::string& name) {
+  for (const ScalingFamily& family : ScalingFamilies()) {
+    if (name == family.name) return family;
+  }
+  throw std::invalid_argument(name);
 }

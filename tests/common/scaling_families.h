@@ -23,6 +23,8 @@ struct ScalingFamily {
 };
 
 const std::vector<ScalingFamily>& ScalingFamilies();
+// The family of that name; throws std::invalid_argument for none.
+const ScalingFamily& FamilyNamed(const std::string& name);
 
 // The family's first refused scale for the process this runs in.
 inline int FirstRefusedScale(const ScalingFamily& family) {

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,13 +113,6 @@ lunasvg::Bitmap DrawWithLimits(const std::string& bytes, const BudgetLimits& lim
   return DrawnBitmap(*document, 100, 100);
 }
 
-const ScalingFamily& Family(const std::string& name) {
-  for (const ScalingFamily& family : ScalingFamilies()) {
-    if (name == family.name) return family;
-  }
-  throw std::invalid_argument(name);
-}
-
 BudgetLimits WithTime(uint32_t milliseconds, const volatile int32_t* cancel) {
   BudgetLimits limits = kThumbnailLimits;
   limits.milliseconds = milliseconds;
@@ -177,7 +169,7 @@ TEST(DocumentBudget, AClearedCancelFlagChangesNothing) {
 // would be by the renderer's client, can end it. Whenever the write lands,
 // before the first charge or during the render, the outcome is the same.
 TEST(DocumentBudget, AFlagSetByAnotherThreadEndsARenderThatWouldNotEnd) {
-  const std::string drawing = Family("mask-fanout").make(16);
+  const std::string drawing = FamilyNamed("mask-fanout").make(16);
   std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(drawing.data(), drawing.size());
   ASSERT_TRUE(document);
 

@@ -9,7 +9,6 @@
 #include <lunasvg.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,13 +37,6 @@ const std::string kTranslucent =
 // set once the fit is known is read while drawing.
 std::string ManyRects() {
   return kOpen + Repeat("<rect width='10' height='10' fill='teal'/>", 2000) + kClose;
-}
-
-const ScalingFamily& Family(const std::string& name) {
-  for (const ScalingFamily& family : ScalingFamilies()) {
-    if (name == family.name) return family;
-  }
-  throw std::invalid_argument(name);
 }
 
 // Memory the pipeline asks for, separate or in place, and what it was told.
@@ -99,7 +91,7 @@ TEST(Pipeline, EveryWayARenderEndsHasItsStatusAndReportsWhatWasFitted) {
   volatile int32_t setBefore = 1;
   volatile int32_t setWhileDrawing = 0;
   volatile int32_t cleared = 0;
-  const ScalingFamily& overBudget = Family("long-id-rule");
+  const ScalingFamily& overBudget = FamilyNamed("long-id-rule");
   const struct {
     const char* name;
     std::string bytes;
@@ -272,7 +264,7 @@ TEST(Pipeline, TheViewerMaySpendFourTimesTheWorkInTheSameMemory) {
   EXPECT_EQ(viewer.cancel, &kFlag);
 
   // More work than a thumbnail may spend, less than four times that.
-  const ScalingFamily& dashes = Family("tiny-dashes");
+  const ScalingFamily& dashes = FamilyNamed("tiny-dashes");
   const std::string drawing = dashes.make(FirstRefusedScale(dashes));
   Target asThumbnail, asViewer;
   const PipelineResult refused =

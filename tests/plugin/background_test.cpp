@@ -28,14 +28,6 @@ bool InToolbar(int x, int y) {
   return x >= kToolbar.left && x < kToolbar.right && y >= kToolbar.top && y < kToolbar.bottom;
 }
 
-// The host's default-parameter record.
-struct DefaultParams {
-  int size;
-  DWORD versionLow;
-  DWORD versionHigh;
-  char iniFile[MAX_PATH];
-};
-
 std::string SavedBackground(const std::string& ini) {
   char value[64] = {};
   GetPrivateProfileStringA("dorpane", "background", "(none)", value, sizeof(value), ini.c_str());
@@ -113,7 +105,11 @@ TEST_F(BackgroundTest, KeyBCyclesWhiteCheckerboardDarkWithTheSameFormula) {
 }
 
 TEST_F(BackgroundTest, ZoomAndScrollStayAndThumbnailsStayWhite) {
-  UseSettings(IniPath(L"settings.ini"));
+  const std::string ini = IniPath(L"settings.ini");
+  ASSERT_TRUE(WritePrivateProfileStringA("dorpane", "thumbnail_deadline",
+                                         std::to_string(kTestThumbnailDeadline).c_str(),
+                                         ini.c_str()));
+  UseSettings(ini);
   const std::wstring path = folder.Write(L"transparent.svg", kTransparent);
   HWND viewer = Open(path);
   ASSERT_NE(viewer, nullptr);

@@ -21,13 +21,34 @@ std::string Narrow(const std::wstring& wide) {
 PluginLibrary ListerTest::plugin;
 HWND ListerTest::host = nullptr;
 
+namespace {
+
+// The settings file of the running suite, in a folder of its own.
+TempFolder* settingsFolder = nullptr;
+
+}  // namespace
+
+void ListerTest::UseSettingsText(const std::string& text) {
+  const std::string ini = Narrow(settingsFolder->Write(L"settings.ini", text));
+  DefaultParams params{int(sizeof(DefaultParams)), 12, 2, {}};
+  ini.copy(params.iniFile, MAX_PATH - 1);
+  plugin.ListSetDefaultParams(&params);
+}
+
 void ListerTest::SetUpTestSuite() {
   ASSERT_TRUE(LoadPlugin(plugin)) << "cannot load and bind the plug-in";
   if (host == nullptr) host = CreateHostWindow(kHostWidth, kHostHeight);
   ASSERT_NE(host, nullptr);
+  settingsFolder = new TempFolder;
+  UseSettingsText("[dorpane]\r\nthumbnail_deadline=" + std::to_string(kTestThumbnailDeadline) +
+                  "\r\n");
 }
 
-void ListerTest::TearDownTestSuite() { FreePlugin(plugin); }
+void ListerTest::TearDownTestSuite() {
+  FreePlugin(plugin);
+  delete settingsFolder;
+  settingsFolder = nullptr;
+}
 
 void ListerTest::TearDown() {
   for (HWND viewer : opened) {

@@ -25,6 +25,19 @@ extern const char kNotSvg[];
 // file take it.
 std::string Narrow(const std::wstring& wide);
 
+// The host's default-parameter record.
+struct DefaultParams {
+  int size;
+  DWORD versionLow;
+  DWORD versionHigh;
+  char iniFile[MAX_PATH];
+};
+
+// Thumbnails wait this long in the tests (thumbnail_deadline in the settings
+// file each suite starts with), so that what they show follows the budget
+// and never the speed of the machine.
+constexpr int kTestThumbnailDeadline = 600000;
+
 class ListerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -33,6 +46,9 @@ class ListerTest : public ::testing::Test {
 
   // Opens a file in a new viewer; remembered for closing after the case.
   HWND Open(const std::wstring& path);
+
+  // Hands the plug-in a settings file of that content, as the host does.
+  static void UseSettingsText(const std::string& text);
 
   static PluginLibrary plugin;
   static HWND host;

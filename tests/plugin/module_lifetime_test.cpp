@@ -1,6 +1,7 @@
 // The window class lives as long as the module: registered by the first
 // ListLoadW, removed when the last FreeLibrary unloads the module, and
 // registered again after a reload.
+#include "../common/scaling_families.h"
 #include "fixtures.h"
 
 namespace {
@@ -32,6 +33,28 @@ TEST(ModuleLifetimeTest, ClassIsRemovedOnUnloadAndRegisteredAgainOnReload) {
     EXPECT_FALSE(ClassRegistered(module));
   }
   DestroyWindow(host);
+}
+
+// A thumbnail given up on at its deadline leaves its worker running; the
+// host may unload the plug-in right away, and the module stays until that
+// worker has ended, then goes.
+TEST(ModuleLifetimeTest, UnloadingWhileAWorkerRendersWaitsForIt) {
+  TempFolder folder;
+  const std::wstring slow = folder.Write(L"slow.svg", FamilyNamed("mask-fanout").make(4));
+  const std::string ini = Narrow(folder.Write(L"settings.ini", "[dorpane]\r\nthumbnail_deadline=1\r\n"));
+  PluginLibrary plugin;
+  ASSERT_TRUE(LoadPlugin(plugin));
+  DefaultParams params{int(sizeof(DefaultParams)), 12, 2, {}};
+  ini.copy(params.iniFile, MAX_PATH - 1);
+  plugin.ListSetDefaultParams(&params);
+  EXPECT_EQ(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0), nullptr);
+  FreePlugin(plugin);
+  bool unloaded = false;
+  for (int i = 0; i < 6000 && !unloaded; ++i) {
+    unloaded = GetModuleHandleW(PluginPath()) == nullptr;
+    if (!unloaded) Sleep(10);
+  }
+  EXPECT_TRUE(unloaded) << "the worker never let go of the module";
 }
 
 }  // namespace

@@ -1,4 +1,11 @@
-// Thumbnails: the fitted size, not the requested one, on white.
+// Thumbnails: the fitted size, not the requested one, on white; the
+// deadline of the settings file; several host threads at once; and nothing
+// left behind by the workers that render them.
+#include <atomic>
+#include <thread>
+
+#include "../common/scaling_families.h"
+#include "../windows/process_counts.h"
 #include "fixtures.h"
 
 namespace {
@@ -29,12 +36,105 @@ TEST_F(ThumbnailTest, WideDrawingIsFittedIntoTheSquareOnWhite) {
   EXPECT_NE(DeleteObject(thumbnail), 0) << "the bitmap is the host's to delete";
 }
 
+TEST_F(ThumbnailTest, NoPathGivesNoBitmap) {
+  EXPECT_EQ(plugin.ListGetPreviewBitmapW(nullptr, 96, 96, nullptr, 0), nullptr);
+}
+
 TEST_F(ThumbnailTest, UnrenderableFilesGiveNoBitmap) {
   for (const auto* name : {L"archive.svg", L"missing.svg"}) {
     const std::wstring path =
         std::wstring(name) == L"missing.svg" ? folder.PathOf(name) : folder.Write(name, kNotSvg);
     EXPECT_EQ(plugin.ListGetPreviewBitmapW(path.c_str(), 96, 96, nullptr, 0), nullptr) << name;
   }
+}
+
+// Masks that fan out 16 levels deep: drawn within the thumbnail's budget,
+// after seconds of work under emulation and never within a millisecond.
+std::string Slow() { return FamilyNamed("mask-fanout").make(4); }
+
+std::string Deadline(int milliseconds) {
+  return "[dorpane]\r\nthumbnail_deadline=" + std::to_string(milliseconds) + "\r\n";
+}
+
+bool Shown(HBITMAP thumbnail) {
+  if (thumbnail != nullptr) DeleteObject(thumbnail);
+  return thumbnail != nullptr;
+}
+
+TEST_F(ThumbnailTest, TheSettingsFilesDeadlineEndsTheWaitAndTheBudgetDecidesWithin) {
+  const std::wstring slow = folder.Write(L"slow.svg", Slow());
+  const ScalingFamily& refused = FamilyNamed("long-id-rule");
+  const std::wstring spent =
+      folder.Write(L"spent.svg", refused.make(FirstRefusedScale(refused)));
+  UseSettingsText(Deadline(1));
+  EXPECT_FALSE(Shown(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0)));
+  UseSettingsText(Deadline(kTestThumbnailDeadline));
+  EXPECT_TRUE(Shown(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0)));
+  EXPECT_FALSE(Shown(plugin.ListGetPreviewBitmapW(spent.c_str(), 256, 256, nullptr, 0)));
+}
+
+// 100 + 50 * i by 100 pixels, all in one colour.
+struct Solid {
+  int width;
+  uint32_t rgb;
+};
+const Solid kSolids[] = {{100, 0xFF0000}, {150, 0x00FF00}, {200, 0x0000FF}, {250, 0x808000}};
+
+std::string SolidSvg(const Solid& solid) {
+  char colour[8];
+  snprintf(colour, sizeof colour, "%06X", solid.rgb);
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(solid.width) +
+         "' height='100'><rect width='100%' height='100%' fill='#" + colour + "'/></svg>";
+}
+
+TEST_F(ThumbnailTest, FourHostThreadsAtOnceEachGetTheirOwn) {
+  std::wstring paths[5];
+  for (int i = 0; i < 4; ++i) {
+    paths[i] = folder.Write(L"solid" + std::to_wstring(i) + L".svg", SolidSvg(kSolids[i]));
+  }
+  paths[4] = folder.Write(L"slow.svg", Slow());
+  HBITMAP thumbnails[5] = {};
+  std::atomic<int> waiting{5};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 5; ++i) {
+    threads.emplace_back([&, i] {
+      // All five ask together.
+      --waiting;
+      while (waiting.load() > 0) std::this_thread::yield();
+      thumbnails[i] = plugin.ListGetPreviewBitmapW(paths[i].c_str(), 96, 96, nullptr, 0);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(thumbnails[i], nullptr);
+    BITMAP bitmap{};
+    ASSERT_EQ(GetObjectW(thumbnails[i], sizeof(bitmap), &bitmap), int(sizeof(bitmap)));
+    EXPECT_EQ(bitmap.bmWidth, 96);
+    EXPECT_EQ(bitmap.bmHeight, 96 * 100 / kSolids[i].width);
+    EXPECT_EQ(Pixel24(bitmap, 48, bitmap.bmHeight / 2), kSolids[i].rgb);
+    DeleteObject(thumbnails[i]);
+  }
+  EXPECT_TRUE(Shown(thumbnails[4])) << "the slow one, within its budget";
+}
+
+TEST_F(ThumbnailTest, ThumbnailsGivenUpOnLeaveNoThreadOrHandle) {
+  const std::wstring quick = folder.Write(L"half-red.svg", kHalfRed);
+  const std::wstring slow = folder.Write(L"slow.svg", Slow());
+  const int before = ThreadCount();
+  ASSERT_TRUE(Shown(plugin.ListGetPreviewBitmapW(quick.c_str(), 96, 96, nullptr, 0)));
+  for (int i = 0; i < 1000 && ThreadCount() > before; ++i) Sleep(10);
+  const int threads = ThreadCount();
+  const int handles = HandleCount();
+  UseSettingsText(Deadline(1));
+  for (int i = 0; i < 30; ++i) {
+    Shown(plugin.ListGetPreviewBitmapW((i % 3 ? quick : slow).c_str(), 96, 96, nullptr, 0));
+  }
+  UseSettingsText(Deadline(kTestThumbnailDeadline));
+  // The workers of the thumbnails given up on end on their own.
+  const bool returned = CountsReturnTo(threads, handles);
+  EXPECT_TRUE(returned) << ThreadCount() << " threads (" << threads << " before), "
+                        << HandleCount() << " handles (" << handles << " before)";
 }
 
 }  // namespace

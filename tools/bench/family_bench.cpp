@@ -19,11 +19,11 @@
 #include <fstream>
 #include <string>
 
+#include "plugin/lister_interface.h"
 #include "tests/common/scaling_families.h"
 
 namespace {
 
-using PreviewBitmapFunction = HBITMAP(__stdcall*)(const wchar_t*, int, int, char*, int);
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   HMODULE plugin = LoadLibraryW(Widen(argv[1]).c_str());
   if (!plugin) return 1;
   const auto preview =
-      reinterpret_cast<PreviewBitmapFunction>(reinterpret_cast<void*>(GetProcAddress(plugin, "ListGetPreviewBitmapW")));
+      reinterpret_cast<ListGetPreviewBitmapWFunction*>(reinterpret_cast<void*>(GetProcAddress(plugin, "ListGetPreviewBitmapW")));
   if (!preview) return 1;
 
   const size_t before = PeakWorkingSet();

@@ -39,18 +39,16 @@
 #include <string>
 #include <vector>
 
+#include "plugin/lister_interface.h"
 #include "raster/fit.h"
 
 namespace {
 
-using PreviewBitmapFunction = HBITMAP(__stdcall*)(const wchar_t*, int, int, char*, int);
-using LoadFunction = HWND(__stdcall*)(HWND, const wchar_t*, int);
-using CloseWindowFunction = void(__stdcall*)(HWND);
 
 struct Exports {
-  PreviewBitmapFunction previewBitmap;
-  LoadFunction load;
-  CloseWindowFunction closeWindow;
+  ListGetPreviewBitmapWFunction* previewBitmap;
+  ListLoadWFunction* load;
+  ListCloseWindowFunction* closeWindow;
 };
 
 struct Box {
@@ -351,9 +349,9 @@ Exports BindExports(const std::wstring& dll) {
     std::fprintf(stderr, "cannot load %s\n", Narrow(dll).c_str());
     return exports;
   }
-  exports.previewBitmap = Bind<PreviewBitmapFunction>(module, "ListGetPreviewBitmapW");
-  exports.load = Bind<LoadFunction>(module, "ListLoadW");
-  exports.closeWindow = Bind<CloseWindowFunction>(module, "ListCloseWindow");
+  exports.previewBitmap = Bind<ListGetPreviewBitmapWFunction*>(module, "ListGetPreviewBitmapW");
+  exports.load = Bind<ListLoadWFunction*>(module, "ListLoadW");
+  exports.closeWindow = Bind<ListCloseWindowFunction*>(module, "ListCloseWindow");
   if (!exports.previewBitmap) std::fprintf(stderr, "no export ListGetPreviewBitmapW\n");
   if (!exports.load || !exports.closeWindow) std::fprintf(stderr, "no export ListLoadW/ListCloseWindow\n");
   return exports;

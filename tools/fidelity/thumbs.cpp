@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "plugin/lister_interface.h"
 #include "tools/host/snapshots.h"
 
 namespace {
 
-using PreviewFunction = HBITMAP(WINAPI*)(const wchar_t*, int, int, char*, int);
 
 std::wstring Wide(const std::string& text) {
   std::wstring wide(text.size() + 1, L'\0');
@@ -33,7 +33,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   HMODULE plugin = LoadLibraryW(argv[1]);
-  auto preview = plugin ? reinterpret_cast<PreviewFunction>(reinterpret_cast<void*>(
+  auto preview = plugin ? reinterpret_cast<ListGetPreviewBitmapWFunction*>(reinterpret_cast<void*>(
                               GetProcAddress(plugin, "ListGetPreviewBitmapW")))
                         : nullptr;
   if (preview == nullptr) {
