@@ -15,3 +15,18 @@ inline std::string Repeat(const std::string& piece, int count) {
   for (int i = 0; i < count; ++i) out += piece;
   return out;
 }
+
+// 400 x 300 in four coloured quadrants under 150 nested groups with opacity.
+// Each group is a layer as large as the raster, so the document's memory
+// budget refuses a raster of more than about 1.8 million pixels (1 GB in a
+// 64-bit process; 256 MB, about 450,000 pixels, in a 32-bit one) while one
+// of 400 x 300 draws: a drawing whose renders fail beyond some size.
+inline std::string LayeredQuadrants() {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>" +
+         Repeat("<g opacity='0.999'>", 150) +
+         "<rect width='200' height='150' fill='#ff0000'/>"
+         "<rect x='200' width='200' height='150' fill='#00ff00'/>"
+         "<rect y='150' width='200' height='150' fill='#0000ff'/>"
+         "<rect x='200' y='150' width='200' height='150' fill='#ffff00'/>" +
+         Repeat("</g>", 150) + "</svg>";
+}
