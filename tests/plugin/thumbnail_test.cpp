@@ -134,6 +134,7 @@ TEST_F(ThumbnailTest, ThumbnailsGivenUpOnLeaveNoThreadOrHandle) {
   UseSettingsText(Deadline(1));
   for (int i = 0; i < 30; ++i) {
     Shown(plugin.ListGetPreviewBitmapW((i % 3 ? quick : slow).c_str(), 96, 96, nullptr, 0));
+    LetThreadsEndIn32Bit(threads);
   }
   UseSettingsText(Deadline(kTestThumbnailDeadline));
   // The workers of the thumbnails given up on end on their own.

@@ -40,3 +40,9 @@ bool CountsReturnTo(int threads, int handles) {
   } while (GetTickCount64() < giveUp);
   return false;
 }
+
+void LetThreadsEndIn32Bit(int threads) {
+  if (sizeof(void*) != 4) return;
+  const ULONGLONG giveUp = GetTickCount64() + 60000;
+  while (ThreadCount() > threads && GetTickCount64() < giveUp) Sleep(10);
+}

@@ -158,6 +158,7 @@ TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRe
       if (i % 2 == 0) WaitForRender(document, ticket, INFINITE);
     }
     CloseRenderDocument(document);
+    LetThreadsEndIn32Bit(threads);
   }
   EXPECT_TRUE(CountsReturnTo(threads, handles))
       << ThreadCount() << " threads (" << threads << " before), " << HandleCount()
