@@ -53,16 +53,15 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
     return nullptr;
   }
   AttachViewerState(viewer, state);
-  RefreshRaster(state, viewer, Refresh::kAlways);
+  OpenViewerFile(state, viewer);
   SetFocus(viewer);
-  NotifyFitState(viewer, true);
   return viewer;
 }
 
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
-  if (state == nullptr) return kLoadError;
-  return LoadViewerFile(state, viewer, path) ? kLoadOk : kLoadError;
+  if (state == nullptr || !SetViewerPath(state, path)) return kLoadError;
+  return OpenViewerFile(state, viewer) ? kLoadOk : kLoadError;
 }
 
 }  // namespace

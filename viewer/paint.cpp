@@ -9,16 +9,36 @@
 //   +---------------------------+
 #include "viewer/paint.h"
 
+#include <cwchar>
+
 #include "viewer/toolbar.h"
 #include "viewer/window_dpi.h"
 
 namespace {
 
+// A raster shown at another size than its own (while the sharp one renders)
+// is stretched: the visible part maps to the same fraction of the bitmap.
+int32_t ToBitmap(int32_t shown, int32_t bitmapSize, int32_t shownSize) {
+  return static_cast<int32_t>(static_cast<int64_t>(shown) * bitmapSize / shownSize);
+}
+
 void PaintRaster(HDC dc, const ViewerState* state, const VisibleRegion& part) {
   const HDC memory = CreateCompatibleDC(dc);
   const HGDIOBJ previous = SelectObject(memory, state->raster);
-  BitBlt(dc, part.destinationX, part.destinationY, part.width, part.height, memory, part.sourceX,
-         part.sourceY, SRCCOPY);
+  if (state->rasterWidth == state->bitmapWidth && state->rasterHeight == state->bitmapHeight) {
+    BitBlt(dc, part.destinationX, part.destinationY, part.width, part.height, memory,
+           part.sourceX, part.sourceY, SRCCOPY);
+  } else {
+    const int32_t left = ToBitmap(part.sourceX, state->bitmapWidth, state->rasterWidth);
+    const int32_t top = ToBitmap(part.sourceY, state->bitmapHeight, state->rasterHeight);
+    const int32_t right =
+        ToBitmap(part.sourceX + part.width, state->bitmapWidth, state->rasterWidth);
+    const int32_t bottom =
+        ToBitmap(part.sourceY + part.height, state->bitmapHeight, state->rasterHeight);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, part.destinationX, part.destinationY, part.width, part.height, memory, left,
+               top, right > left ? right - left : 1, bottom > top ? bottom - top : 1, SRCCOPY);
+  }
   SelectObject(memory, previous);
   DeleteDC(memory);
 }
@@ -44,9 +64,18 @@ void PaintPicture(HDC dc, HWND window, const ViewerState* state, const RECT& cli
   PaintToolbar(dc, client, dpi);
 }
 
-void PaintUnavailable(HDC dc, RECT client) {
+void PaintText(HDC dc, RECT client, const wchar_t* text) {
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  DrawTextW(dc, L"SVG unavailable", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+// A file that has not drawn yet: how long its first render has run, in
+// whole seconds.
+void PaintProgress(HDC dc, const ViewerState* state, RECT client) {
+  const uint64_t seconds = (GetTickCount64() - state->renderStart) / 1000;
+  wchar_t text[64];
+  std::swprintf(text, 64, L"Rendering\u2026 %u s", static_cast<unsigned>(seconds));
+  PaintText(dc, client, text);
 }
 
 }  // namespace
@@ -76,8 +105,10 @@ void PaintViewer(HWND window, const ViewerState* state) {
   GetClientRect(window, &client);
   if (state && state->raster) {
     PaintPicture(dc, window, state, client);
+  } else if (state && state->ticket != 0) {
+    PaintProgress(dc, state, client);
   } else {
-    PaintUnavailable(dc, client);
+    PaintText(dc, client, L"SVG unavailable");
   }
   EndPaint(window, &paint);
 }

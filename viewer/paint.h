@@ -1,5 +1,6 @@
-// Painting a viewer window: the visible part of the raster, the margin
-// around it, the toolbar on top; or the message when there is no picture.
+// Painting a viewer window: the visible part of the raster (scaled while a
+// sharper one renders), the margin around it, the toolbar on top; without a
+// picture, "Rendering… n s" while the first render runs, else the message.
 //
 // Every pixel of the client area is painted exactly once per paint
 // (WM_ERASEBKGND does nothing), so a repaint never flashes the margin's

@@ -2,19 +2,26 @@
 // reset, pan, wheel, background.
 //
 // Each operation reads the client size from the window at the time of the
-// call and leaves the scroll clamped to the raster. The current raster is
-// owned by the state and replaced by each new one. Every operation renders
-// first and swaps only a raster that was made, so a failure (a 32-bit host
-// short of address space, a file gone) keeps the picture, and the view it
-// was shown with; only loading a file replaces the picture whatever comes.
-// Invalidation is the caller's business for RefreshRaster and done here for
-// everything else.
+// call and leaves the scroll clamped to the raster. An operation that needs
+// a new picture changes the view at once and asks for it (StartRender):
+//
+//   view changed --RequestRender--> wait kShowAtOnce --done--> Collect: shown
+//                                        | not yet
+//                                        v
+//                  the raster scaled to the new view (rasterWidth/Height
+//                  differ from bitmapWidth/Height), or the progress text
+//                  ... kRenderDoneMessage --> FinishRender --> Collect
+//
+// shownView is the view the raster was drawn for, taken when a run of
+// requests begins; a render that fails or is cancelled goes back to it
+// (GoBack). The raster is owned by the state and replaced only by a drawn
+// render; only opening a file drops it.
 #include "viewer/viewer_state.h"
 
 #include <cstdlib>
 #include <cwchar>
 
-#include "raster/render.h"
+#include "raster/fit.h"
 #include "viewer/background_setting.h"
 #include "viewer/view_geometry.h"
 #include "viewer/window_dpi.h"
@@ -24,6 +31,13 @@ namespace {
 constexpr WORD kFitToWindowCommand = 0xFFFB;
 // IDC_WAIT is a narrow-string resource name unless UNICODE is defined.
 constexpr WORD kWaitCursorId = 32514;
+// A render that finishes within this is shown in the message that asked for
+// it, with no scaled picture in between: ordinary files look as if drawn at
+// once, and a slow one costs the host's thread no more than this.
+constexpr uint32_t kShowAtOnceMs = 50;
+constexpr UINT kProgressTickMs = 1000;
+
+enum class Outcome : int32_t { kShown, kPending, kFailed };
 
 SIZE ClientSize(HWND window) {
   RECT rect{};
@@ -41,36 +55,150 @@ bool PointerOverWindow(HWND window) {
   return GetCursorPos(&pointer) && WindowFromPoint(pointer) == window;
 }
 
-enum class OnFailure : int32_t { kKeepPicture, kDropPicture };
+ViewerView CurrentView(const ViewerState* state) {
+  return {state->zoom,       state->scrollX,     state->scrollY,
+          state->background, state->clientWidth, state->clientHeight};
+}
 
-// Renders at the state's zoom and background for the current client size.
-// The new raster replaces the old one; a failed render does so too with
-// kDropPicture, and with kKeepPicture changes nothing (a state without a
-// picture has nothing to keep either way) and returns false. A client area
-// without pixels renders nothing and counts as success.
-bool RenderView(ViewerState* state, HWND window, OnFailure onFailure) {
+int32_t ZoomedBox(int32_t clientSize, float zoom) {
+  return static_cast<int32_t>(static_cast<float>(clientSize) * zoom + 0.5f);
+}
+
+void EndProgress(ViewerState* state, HWND window) {
+  state->ticket = 0;
+  state->notice = FitNotice::kNone;
+  KillTimer(window, kProgressTimer);
+}
+
+// A failed or cancelled render: the picture comes back with the view it was
+// drawn for. Without a picture there is nothing to go back to; the window
+// shows the message.
+void GoBack(ViewerState* state, HWND window) {
+  EndProgress(state, window);
+  if (state->raster) {
+    const ViewerView& view = state->shownView;
+    state->zoom = view.zoom;
+    state->background = view.background;
+    state->scrollX = view.scrollX;
+    state->scrollY = view.scrollY;
+    state->clientWidth = view.clientWidth;
+    state->clientHeight = view.clientHeight;
+    state->rasterWidth = state->bitmapWidth;
+    state->rasterHeight = state->bitmapHeight;
+    const SIZE client = ClientSize(window);
+    ClampScrollTo(state, client.cx, client.cy);
+  }
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+// The drawn picture replaces the shown one; the point under the anchor stays
+// in place from the size shown (perhaps scaled) to the new one.
+void Show(ViewerState* state, HWND window, const RenderResult& result) {
   const SIZE client = ClientSize(window);
-  if (client.cx <= 0 || client.cy <= 0) return true;
-  const int32_t boxWidth = static_cast<int32_t>(static_cast<float>(client.cx) * state->zoom + 0.5f);
-  const int32_t boxHeight =
-      static_cast<int32_t>(static_cast<float>(client.cy) * state->zoom + 0.5f);
+  if (state->raster) {
+    if (result.width != state->rasterWidth) {
+      state->scrollX = AnchoredZoomScroll(state->scrollX, state->anchorX, client.cx,
+                                          state->rasterWidth, result.width);
+    }
+    if (result.height != state->rasterHeight) {
+      state->scrollY = AnchoredZoomScroll(state->scrollY, state->anchorY, client.cy,
+                                          state->rasterHeight, result.height);
+    }
+    DeleteObject(state->raster);
+  }
+  state->raster = result.bitmap;
+  state->rasterWidth = state->bitmapWidth = result.width;
+  state->rasterHeight = state->bitmapHeight = result.height;
+  ClampScrollTo(state, client.cx, client.cy);
+  if (state->background != state->shownView.background) RememberBackground(state->background);
+  state->shownView = CurrentView(state);
+  const FitNotice notice = state->notice;
+  EndProgress(state, window);
+  if (notice != FitNotice::kNone) NotifyFitState(window, notice == FitNotice::kFitOn);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+// Takes the finished render in flight, if it is the one; true when drawn.
+bool Collect(ViewerState* state, HWND window) {
+  RenderResult result{};
+  if (state->ticket == 0 || !TakeRender(state->document, &result)) return false;
+  if (result.ticket != state->ticket) {
+    if (result.bitmap) DeleteObject(result.bitmap);
+    return false;
+  }
+  if (result.status == RenderStatus::kDrawn && result.bitmap) {
+    Show(state, window, result);
+    return true;
+  }
+  if (result.bitmap) DeleteObject(result.bitmap);
+  GoBack(state, window);
+  return false;
+}
+
+// Asks for the state's view, drawn for the current client size. before is
+// the view as it was before the caller changed it: the picture's own view
+// when no render is in flight.
+Outcome StartRender(ViewerState* state, HWND window, const ViewerView& before, FitNotice notice,
+                    int32_t anchorX, int32_t anchorY) {
+  const SIZE client = ClientSize(window);
+  if (client.cx <= 0 || client.cy <= 0) return Outcome::kShown;
+  if (state->ticket == 0) state->shownView = before;
+  state->clientWidth = client.cx;
+  state->clientHeight = client.cy;
+  state->notice = notice;
+  state->anchorX = anchorX;
+  state->anchorY = anchorY;
+  const RenderRequest request = {ZoomedBox(client.cx, state->zoom),
+                                 ZoomedBox(client.cy, state->zoom),
+                                 BackdropFor(state->background, WindowDpi(window)),
+                                 BudgetClass::kViewer,
+                                 window,
+                                 kRenderDoneMessage};
+  const uint32_t ticket = state->document ? RequestRender(state->document, request) : 0;
+  if (ticket == 0) {
+    GoBack(state, window);
+    return Outcome::kFailed;
+  }
+  if (state->ticket == 0) state->renderStart = GetTickCount64();
+  state->ticket = ticket;
   // The wait cursor only while the pointer is over this viewer.
   const bool showWait = PointerOverWindow(window);
   const HCURSOR previousCursor =
       showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
-  const FittedRaster rendered =
-      RenderFittedBitmap(state->path, boxWidth, boxHeight,
-                         BackdropFor(state->background, WindowDpi(window)), &state->renderBuffer);
+  const bool done = WaitForRender(state->document, ticket, kShowAtOnceMs);
   if (showWait) SetCursor(previousCursor);
-  if (rendered.bitmap == nullptr && onFailure == OnFailure::kKeepPicture) return false;
-  if (state->raster) DeleteObject(state->raster);
-  state->raster = rendered.bitmap;
-  state->rasterWidth = rendered.width;
-  state->rasterHeight = rendered.height;
-  state->clientWidth = client.cx;
-  state->clientHeight = client.cy;
+  if (done) return Collect(state, window) ? Outcome::kShown : Outcome::kFailed;
+  if (!state->raster) SetTimer(window, kProgressTimer, kProgressTickMs, nullptr);
+  InvalidateRect(window, nullptr, FALSE);
+  return Outcome::kPending;
+}
+
+// While the new picture renders: the one shown, scaled to the new view.
+void ShowScaled(ViewerState* state, HWND window) {
+  if (!state->raster) return;
+  const SIZE client = ClientSize(window);
+  const FittedSize scaled =
+      FitIntoBox(static_cast<float>(state->bitmapWidth), static_cast<float>(state->bitmapHeight),
+                 ZoomedBox(client.cx, state->zoom), ZoomedBox(client.cy, state->zoom));
+  if (scaled.width <= 0 || scaled.height <= 0) return;
+  state->scrollX = AnchoredZoomScroll(state->scrollX, state->anchorX, client.cx,
+                                      state->rasterWidth, scaled.width);
+  state->scrollY = AnchoredZoomScroll(state->scrollY, state->anchorY, client.cy,
+                                      state->rasterHeight, scaled.height);
+  state->rasterWidth = scaled.width;
+  state->rasterHeight = scaled.height;
   ClampScrollTo(state, client.cx, client.cy);
-  return rendered.bitmap != nullptr;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void DropPicture(ViewerState* state, HWND window) {
+  CloseRenderDocument(state->document);
+  state->document = nullptr;
+  EndProgress(state, window);
+  if (state->raster) DeleteObject(state->raster);
+  state->raster = nullptr;
+  state->rasterWidth = state->rasterHeight = 0;
+  state->bitmapWidth = state->bitmapHeight = 0;
 }
 
 }  // namespace
@@ -91,8 +219,8 @@ ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t 
 
 void DestroyViewerState(ViewerState* state) {
   if (state == nullptr) return;
+  CloseRenderDocument(state->document);
   if (state->raster) DeleteObject(state->raster);
-  ReleaseRenderBuffer(state->renderBuffer);
   std::free(state->path);
   std::free(state);
 }
@@ -121,16 +249,27 @@ void NotifyFitState(HWND window, bool on) {
   PostMessageW(GetParent(window), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window));
 }
 
+bool OpenViewerFile(ViewerState* state, HWND window) {
+  DropPicture(state, window);
+  state->zoom = 1.0f;
+  state->scrollX = 0;
+  state->scrollY = 0;
+  state->document = OpenRenderDocument(state->path);
+  StartRender(state, window, CurrentView(state), FitNotice::kNone, 0, 0);
+  InvalidateRect(window, nullptr, FALSE);
+  NotifyFitState(window, true);
+  return state->document != nullptr;
+}
+
 void RefreshRaster(ViewerState* state, HWND window, Refresh when) {
   const SIZE client = ClientSize(window);
   if (client.cx <= 0 || client.cy <= 0) return;
-  if (when == Refresh::kIfResized && state->raster && client.cx == state->clientWidth &&
-      client.cy == state->clientHeight) {
+  if (when == Refresh::kIfResized && (state->raster || state->ticket != 0) &&
+      client.cx == state->clientWidth && client.cy == state->clientHeight) {
     return;
   }
-  // The kept picture stays as it was rendered, scrolled within this client.
-  if (!RenderView(state, window, OnFailure::kKeepPicture)) {
-    ClampScrollTo(state, client.cx, client.cy);
+  if (StartRender(state, window, CurrentView(state), FitNotice::kNone, 0, 0) == Outcome::kPending) {
+    ShowScaled(state, window);
   }
 }
 
@@ -139,50 +278,48 @@ void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX
   if (!state || !state->raster || steps == 0) return;
   const float newZoom = NextZoom(state->zoom, steps);
   if (newZoom == state->zoom) return;
-  const SIZE client = ClientSize(window);
-  const float oldZoom = state->zoom;
-  const int32_t oldWidth = state->rasterWidth;
-  const int32_t oldHeight = state->rasterHeight;
-  const int32_t oldScrollX = state->scrollX;
-  const int32_t oldScrollY = state->scrollY;
+  const ViewerView before = CurrentView(state);
   state->zoom = newZoom;
-  if (!RenderView(state, window, OnFailure::kKeepPicture)) {
-    state->zoom = oldZoom;
-    return;
+  if (StartRender(state, window, before, FitNotice::kFitOff, anchorX, anchorY) ==
+      Outcome::kPending) {
+    ShowScaled(state, window);
   }
-  state->scrollX = AnchoredZoomScroll(oldScrollX, anchorX, client.cx, oldWidth, state->rasterWidth);
-  state->scrollY =
-      AnchoredZoomScroll(oldScrollY, anchorY, client.cy, oldHeight, state->rasterHeight);
-  InvalidateRect(window, nullptr, FALSE);
-  NotifyFitState(window, false);
 }
 
 void ResetToFit(ViewerState* state, HWND window) {
-  const float oldZoom = state->zoom;
-  const int32_t oldScrollX = state->scrollX;
-  const int32_t oldScrollY = state->scrollY;
-  state->zoom = 1.0f;
-  state->scrollX = 0;
-  state->scrollY = 0;
-  if (!RenderView(state, window, OnFailure::kKeepPicture) && state->raster) {
-    state->zoom = oldZoom;
-    state->scrollX = oldScrollX;
-    state->scrollY = oldScrollY;
+  if (!state->raster) {
+    if (state->ticket == 0) OpenViewerFile(state, window);
     return;
   }
-  InvalidateRect(window, nullptr, FALSE);
-  NotifyFitState(window, true);
-}
-
-bool LoadViewerFile(ViewerState* state, HWND window, const wchar_t* path) {
-  if (!SetViewerPath(state, path)) return false;
+  const ViewerView before = CurrentView(state);
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;
-  const bool drawn = RenderView(state, window, OnFailure::kDropPicture) && state->raster;
-  InvalidateRect(window, nullptr, FALSE);
-  NotifyFitState(window, true);
-  return drawn;
+  if (StartRender(state, window, before, FitNotice::kFitOn, 0, 0) == Outcome::kPending) {
+    ShowScaled(state, window);
+  }
+}
+
+void CycleBackground(ViewerState* state, HWND window) {
+  const ViewerView before = CurrentView(state);
+  state->background = NextBackground(state->background);
+  if (!state->raster && state->ticket == 0) {
+    // Nothing drawn to show it on: remembered for the next file.
+    RememberBackground(state->background);
+    return;
+  }
+  // The picture is composited onto its background; it shows the old one
+  // until the new one is drawn.
+  StartRender(state, window, before, FitNotice::kNone, 0, 0);
+}
+
+void FinishRender(ViewerState* state, HWND window) { Collect(state, window); }
+
+bool CancelViewerRender(ViewerState* state, HWND window) {
+  if (state->ticket == 0) return false;
+  CancelRender(state->document);
+  GoBack(state, window);
+  return true;
 }
 
 void BeginDrag(ViewerState* state, int32_t x, int32_t y) {
@@ -231,16 +368,4 @@ void PanToCorner(ViewerState* state, HWND window, Corner corner) {
   } else {
     PanBy(state, window, state->rasterWidth, state->rasterHeight);
   }
-}
-
-void CycleBackground(ViewerState* state, HWND window) {
-  const ViewerBackground previous = state->background;
-  state->background = NextBackground(previous);
-  // Like a zoom step: a picture that cannot be drawn anew stays as it was.
-  if (!RenderView(state, window, OnFailure::kKeepPicture) && state->raster) {
-    state->background = previous;
-    return;
-  }
-  RememberBackground(state->background);
-  InvalidateRect(window, nullptr, FALSE);
 }

@@ -2,27 +2,49 @@
 //
 // One ViewerState per viewer window, made and freed only here:
 // CreateViewerState, stored in the window's GWLP_USERDATA slot by
-// AttachViewerState, and DestroyViewerState (with its raster and the pixel
-// memory kept for the library between renders) when the window goes. Every
-// operation reads the client size from the window at the time of the call.
-// Zoom 1.0 means the drawing is fitted into the client area; zoom z fits it
-// into a box z times the client size, rendered anew (never stretched).
-// Once a picture has been drawn, no failed render takes it away: zoom,
-// resize, fit and background keep the last good picture with its zoom,
-// background and scroll. Only a file that never drew shows no picture.
+// AttachViewerState, and DestroyViewerState (with its raster and its open
+// document) when the window goes. Every operation reads the client size from
+// the window at the time of the call. Zoom 1.0 means the drawing is fitted
+// into the client area; zoom z fits it into a box z times the client size.
+//
+// The file is read once per load into a RenderDocument; renders run off this
+// thread (render_requests.h). Each operation asks for a render and waits a
+// moment for it: a render done by then is shown in the same message. Else the
+// window shows the last picture scaled to the new view at once, and the sharp
+// one when kRenderDoneMessage arrives (FinishRender). A newer request
+// cancels an older one, so only the last is shown. Once a picture has been
+// drawn, no failed or cancelled render takes it away: the last good picture
+// comes back with its zoom, background and scroll. Only a file that never
+// drew shows no picture.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "raster/render.h"
+#include "render_client/render_requests.h"
 #include "viewer/background.h"
 
+// Posted to the viewer window by the render's thread; wParam is the ticket.
+constexpr UINT kRenderDoneMessage = WM_APP + 0x40;
+// Ticks once a second while a file that has never drawn is rendering.
+constexpr UINT_PTR kProgressTimer = 1;
+
+// The view that goes with the current raster, restored when a render fails.
+struct ViewerView {
+  float zoom;
+  int32_t scrollX, scrollY;
+  ViewerBackground background;
+  int32_t clientWidth, clientHeight;
+};
+
+// What the host hears once the render in flight is shown.
+enum class FitNotice : int32_t { kNone, kFitOff, kFitOn };
+
 struct ViewerState {
-  HBITMAP raster;  // current raster, or null
-  int32_t rasterWidth, rasterHeight;  // fitted size of the current raster
-  int32_t clientWidth, clientHeight;  // client size used by the last render
+  HBITMAP raster;  // the last good picture, or null
+  int32_t rasterWidth, rasterHeight;  // size it is shown at: its own, or scaled while rendering
+  int32_t clientWidth, clientHeight;  // client size of the newest render request
   float zoom;                         // 0.1 ... 8.0
   int32_t scrollX, scrollY;           // raster pixel at the client's top-left corner
   int32_t wheelRemainder;             // wheel delta not yet turned into zoom steps
@@ -31,14 +53,21 @@ struct ViewerState {
   int32_t dragStartScrollX, dragStartScrollY;
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
-  ViewerBackground background;  // what the raster was composited onto
-  RenderBuffer renderBuffer;  // memory the library draws into, kept between renders
+  ViewerBackground background;  // what the raster is (or is being) composited onto
+  RenderDocument* document;     // the file's bytes, read at load; null when unreadable
+  int32_t bitmapWidth, bitmapHeight;  // the raster's own size
+  uint32_t ticket;                    // the render in flight, 0 when none
+  ViewerView shownView;               // the view the raster was drawn for
+  int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
+  FitNotice notice;
+  uint64_t renderStart;  // GetTickCount64 when the render in flight began
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered
-// background, no raster. Null when there is no memory.
+// background, no raster, no document yet. Null when there is no memory.
 ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t lastMouseY);
-// Frees the raster, the path and the record; null is allowed.
+// Cancels a render in flight and returns at once; frees the raster, the
+// document, the path and the record; null is allowed.
 void DestroyViewerState(ViewerState* state);
 // Keeps a copy of the whole path. False, with the old path kept, when there
 // is no memory for the copy.
@@ -51,21 +80,31 @@ ViewerState* AttachedViewerState(HWND window);
 // word) to the viewer's parent as WM_COMMAND, lParam = the viewer window.
 void NotifyFitState(HWND window, bool on);
 
+// Reads the state's path anew and shows it fitted, dropping the old picture
+// and cancelling its render (it showed another file, or an older copy); the
+// host is told fit is on. False when the file cannot be read; a drawing that
+// fails to render shows the message once its render ends.
+bool OpenViewerFile(ViewerState* state, HWND window);
+
 enum class Refresh : int32_t {
-  kIfResized,  // only when the client size differs from the last render's
+  kIfResized,  // only when the client size differs from the last request's
   kAlways,
 };
-// Renders for the current client size at the state's zoom. A failure keeps
-// a picture already shown (its scroll clamped to the client as it is now).
+// Renders for the current client size at the state's zoom.
 void RefreshRaster(ViewerState* state, HWND window, Refresh when);
 void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX, int32_t anchorY);
-// Zoom 1.0, scroll (0, 0), rendered anew; the host is told fit is on. A
-// render that fails keeps the picture, zoom and scroll and tells nothing.
+// Zoom 1.0, scroll (0, 0); the host is told fit is on once it is drawn. In a
+// window that never drew, reads the file again (OpenViewerFile).
 void ResetToFit(ViewerState* state, HWND window);
-// Shows another file (or the same one read again), fitted. Unlike every other
-// operation, a failure drops the old picture: it showed another file.
-// False when the new file shows nothing.
-bool LoadViewerFile(ViewerState* state, HWND window, const wchar_t* path);
+// White -> checkerboard -> dark grey -> white, remembered for new viewers
+// once drawn.
+void CycleBackground(ViewerState* state, HWND window);
+// Handles kRenderDoneMessage: shows the render in flight if it has finished.
+void FinishRender(ViewerState* state, HWND window);
+// Esc: ends the render in flight; the last good picture (or the message)
+// stays. False when nothing was rendering.
+bool CancelViewerRender(ViewerState* state, HWND window);
+
 void BeginDrag(ViewerState* state, int32_t x, int32_t y);
 void PanTo(ViewerState* state, HWND window, int32_t x, int32_t y);
 void EndDrag(ViewerState* state);
@@ -77,5 +116,3 @@ void PanBy(ViewerState* state, HWND window, int32_t dx, int32_t dy);
 enum class Corner : int32_t { kTopLeft, kBottomRight };
 // Scrolls to that corner of the raster (Home and End).
 void PanToCorner(ViewerState* state, HWND window, Corner corner);
-// White -> checkerboard -> dark grey -> white, remembered for new viewers.
-void CycleBackground(ViewerState* state, HWND window);

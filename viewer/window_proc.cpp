@@ -25,8 +25,10 @@ namespace {
 
 constexpr WPARAM kFitKey = 0x46;         // F
 constexpr WPARAM kBackgroundKey = 0x42;  // B
-// IDC_ARROW is a narrow-string resource name unless UNICODE is defined.
+// IDC_ARROW and IDC_APPSTARTING are narrow-string resource names unless
+// UNICODE is defined.
 constexpr WORD kSystemArrowId = 32512;
+constexpr WORD kAppStartingId = 32650;
 constexpr LRESULT kWantAllKeysAndChars = DLGC_WANTALLKEYS | DLGC_WANTCHARS;
 
 void Destroy(HWND window, ViewerState* state) {
@@ -40,6 +42,9 @@ bool SetViewerCursor(const ViewerState* state, LPARAM lParam) {
   if (!state || LOWORD(lParam) != HTCLIENT) return false;
   if (state->dragging) {
     SetCursor(HandCursorClosed());
+  } else if (state->ticket != 0) {
+    // Working in the background: the pointer says so, and everything works.
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kAppStartingId)));
   } else if (state->raster && (state->rasterWidth > state->clientWidth ||
                                state->rasterHeight > state->clientHeight)) {
     SetCursor(HandCursorOpen());
@@ -96,6 +101,8 @@ bool HandleKey(ViewerState* state, HWND window, WPARAM key) {
     case kBackgroundKey:
       CycleBackground(state, window);
       return true;
+    case VK_ESCAPE:
+      return CancelViewerRender(state, window);
     case VK_OEM_PLUS:
     case VK_ADD:
       ZoomBySteps(state, window, +1, state->lastMouseX, state->lastMouseY);
@@ -175,6 +182,12 @@ LRESULT CALLBACK ViewerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         RefreshRaster(state, window, Refresh::kIfResized);
         InvalidateRect(window, nullptr, FALSE);
       }
+      return 0;
+    case kRenderDoneMessage:
+      if (state) FinishRender(state, window);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kProgressTimer) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_PAINT:
       PaintViewer(window, state);

@@ -40,7 +40,43 @@ Capture DrawnPixels(int32_t width, int32_t height, const std::function<void(HDC)
   return capture;
 }
 
+namespace {
+
+bool Rendering(HWND window) {
+  const HCURSOR appStarting = LoadCursorW(nullptr, MAKEINTRESOURCEW(32650));
+  const HCURSOR previous = GetCursor();
+  SendMessageW(window, WM_SETCURSOR, WPARAM(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  const bool rendering = GetCursor() == appStarting;
+  SetCursor(previous);
+  return rendering;
+}
+
+BOOL CALLBACK WaitForChild(HWND child, LPARAM) {
+  WaitUntilDrawn(child);
+  return TRUE;
+}
+
+}  // namespace
+
+void WaitUntilDrawn(HWND window) {
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (!Rendering(window)) return;
+    // Wakes for the completion; the period only bounds how late a wake-up
+    // that raced with the check above is noticed.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+void WaitUntilChildrenDrawn(HWND parent) { EnumChildWindows(parent, WaitForChild, 0); }
+
 Capture CaptureClient(HWND window) {
+  WaitUntilDrawn(window);
+  return CaptureClientNow(window);
+}
+
+Capture CaptureClientNow(HWND window) {
   UpdateWindow(window);
   RECT client{};
   GetClientRect(window, &client);

@@ -24,5 +24,16 @@ struct Capture {
 // section and returns its pixels; empty if the section cannot be made.
 Capture DrawnPixels(int32_t width, int32_t height, const std::function<void(HDC)>& draw);
 
-// Lets the window paint (UpdateWindow) and copies its client area.
+// A viewer that renders in the background says so with the app-starting
+// pointer over its client area. This handles the window's own messages
+// (the render's completion among them) until it no longer does; any other
+// window's messages stay queued. Returns at once for other windows.
+void WaitUntilDrawn(HWND window);
+// The same for every child window of parent.
+void WaitUntilChildrenDrawn(HWND parent);
+
+// Waits until the window has drawn (WaitUntilDrawn), lets it paint
+// (UpdateWindow) and copies its client area.
 Capture CaptureClient(HWND window);
+// What the window shows now, while it may still be rendering.
+Capture CaptureClientNow(HWND window);

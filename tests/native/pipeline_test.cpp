@@ -22,17 +22,6 @@ const std::string kHalfRed =
     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 
-// Soft edges, a gradient to transparent and overlapping translucent fills:
-// most alpha values occur, so every compositing path is taken.
-const std::string kTranslucent =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
-    "<defs><linearGradient id='g'><stop offset='0' stop-color='#3080f0'/>"
-    "<stop offset='1' stop-color='#f08030' stop-opacity='0'/></linearGradient></defs>"
-    "<rect x='3' y='3' width='110' height='40' fill='url(#g)'/>"
-    "<g opacity='0.6'><circle cx='40' cy='50' r='27' fill='#20c040'/>"
-    "<circle cx='70' cy='45' r='23.3' fill='#c02040' fill-opacity='0.7'/></g>"
-    "<path d='M5 75 L115 60' stroke='#101010' stroke-width='1.3'/></svg>";
-
 // 2,000 rectangles: far within the budget, and enough charges that a flag
 // set once the fit is known is read while drawing.
 std::string ManyRects() {

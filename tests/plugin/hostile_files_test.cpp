@@ -56,8 +56,11 @@ TEST_F(HostileFilesTest, SteppingThroughTheSetInOneViewerEndsOnAWorkingDrawing) 
   ASSERT_NE(viewer, nullptr);
   for (const HostileFile& hostile : HostileFiles()) {
     const std::wstring path = folder.Write(Widened(hostile.name), hostile.bytes);
-    EXPECT_EQ(plugin.ListLoadNextW(host, viewer, path.c_str(), 0), hostile.shown ? 0 : 1)
-        << hostile.name;
+    // Every readable file loads; whether it draws shows once its render ends.
+    const int loaded = plugin.ListLoadNextW(host, viewer, path.c_str(), 0);
+    if (hostile.shown) {
+      EXPECT_EQ(loaded, 0) << hostile.name;
+    }
     EXPECT_EQ(ShowsUnavailable(viewer), !hostile.shown) << hostile.name;
   }
   EXPECT_EQ(plugin.ListLoadNextW(host, viewer, blue.c_str(), 0), 0);

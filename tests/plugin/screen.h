@@ -17,7 +17,8 @@ HWND CreateHostWindow(int width, int height);
 // default font, for the given size.
 Capture UnavailableText(int width, int height);
 
-// The WM_COMMAND messages posted to parent so far (removed from the queue).
+// The WM_COMMAND messages posted to parent once its viewers have drawn
+// (removed from the queue).
 struct Posted {
   WPARAM wParam;
   LPARAM lParam;

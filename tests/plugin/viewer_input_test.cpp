@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "../common/svg_pieces.h"
 #include "fixtures.h"
 
 namespace {
@@ -167,20 +168,24 @@ TEST_F(ViewerInputTest, LosingTheCaptureEndsTheDrag) {
   EXPECT_TRUE(TakeCommands(host).empty());
 }
 
-// The file is held open without sharing (as an editor saving it might):
-// nothing can be drawn anew. Zoom steps (keys, wheel, toolbar), fit (F,
-// double-click, toolbar, the host's command), B and a resize all keep the
-// picture, its zoom and its scroll, the host hears of no change, and panning
-// still works; once the file can be read again, zooming goes on from the
-// kept zoom.
+// Nothing of the layered drawing can be drawn in a 2000 x 1500 window (its
+// layers are over the memory budget there): a resize to it, zoom steps
+// (keys, wheel, toolbar), fit (F, double-click, toolbar, the host's command)
+// and B there keep the picture and tell the host nothing. Back at the size
+// it was drawn for, the same picture shows, and zooming goes on.
 TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
-  HWND viewer = OpenZoomed();
+  const std::wstring path = folder.Write(L"layers.svg", LayeredQuadrants());
+  HWND viewer = Open(path);
   ASSERT_NE(viewer, nullptr);
-  const std::wstring path = folder.PathOf(L"marked.svg");
+  WaitUntilDrawn(viewer);
+  SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
+  // From the top-left corner, where the larger window's clamp leaves it.
+  SendMessageW(viewer, WM_KEYDOWN, VK_HOME, 0);
+  TakeCommands(host);
   const Capture zoomed = CaptureClient(viewer);
-  HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  ASSERT_NE(zoomed.At(10, 100), kWhite);
 
+  MoveWindow(viewer, 0, 0, 2000, 1500, TRUE);
   POINT screen{150, 100};
   ClientToScreen(viewer, &screen);
   const struct {
@@ -192,8 +197,8 @@ TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
       {"+", WM_KEYDOWN, VK_ADD, 0},
       {"-", WM_KEYDOWN, VK_SUBTRACT, 0},
       {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y)},
-      {"toolbar zoom in", WM_LBUTTONDOWN, 0, MAKELPARAM(kHostWidth - 100 + 5, 20)},
-      {"toolbar fit", WM_LBUTTONDOWN, 0, MAKELPARAM(kHostWidth - 36 + 5, 20)},
+      {"toolbar zoom in", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 100 + 5, 20)},
+      {"toolbar fit", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 36 + 5, 20)},
       {"F", WM_KEYDOWN, 'F', 0},
       {"double-click", WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 150)},
       {"B", WM_KEYDOWN, 'B', 0},
@@ -203,34 +208,17 @@ TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
     SendMessageW(viewer, attempt.message, attempt.wParam, attempt.lParam);
     SendMessageW(viewer, WM_LBUTTONUP, 0, 0);
     EXPECT_TRUE(TakeCommands(host).empty());
-    EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "the picture was lost";
   }
   EXPECT_EQ(plugin.ListSendCommand(viewer, 2, 2), 0);  // the host's fit command
   EXPECT_TRUE(TakeCommands(host).empty());
-  EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "lost to the host's fit";
-  const Point marker = MarkerAt(zoomed);
-  SendMessageW(viewer, WM_KEYDOWN, VK_RIGHT, 0);
-  EXPECT_EQ(MarkerAt(CaptureClient(viewer)).x, marker.x - kStep);
-  SendMessageW(viewer, WM_KEYDOWN, VK_LEFT, 0);
 
-  // A smaller window: the same picture from the same scroll position.
-  MoveWindow(viewer, 0, 0, kHostWidth - 50, kHostHeight - 50, TRUE);
-  const Capture smaller = CaptureClient(viewer);
-  ASSERT_EQ(smaller.width, kHostWidth - 50);
-  for (int y = 36; y < smaller.height; y += 7) {  // below the toolbar
-    for (int x = 0; x < smaller.width; x += 7) {
-      ASSERT_EQ(smaller.At(x, y), zoomed.At(x, y)) << x << "," << y;
-    }
-  }
   MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
-  CloseHandle(lock);
-
-  // Eleven steps from fit, as in a viewer that never failed.
+  EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "the picture was lost";
   SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
-  HWND twin = Open(path);
-  ASSERT_NE(twin, nullptr);
-  for (int step = 0; step < 11; ++step) SendMessageW(twin, WM_KEYDOWN, VK_ADD, 0);
-  EXPECT_TRUE(CaptureClient(viewer).pixels == CaptureClient(twin).pixels);
+  const std::vector<Posted> posted = TakeCommands(host);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].wParam, FitNotification(false));
+  EXPECT_FALSE(CaptureClient(viewer).pixels == zoomed.pixels);
 }
 
 // The pointer's shape as the viewer's thread sets it, sampled from another
@@ -293,6 +281,7 @@ std::string SlowDrawing() {
 TEST_F(ViewerInputTest, WaitCursorWhileRenderingOnlyOverTheViewer) {
   HWND viewer = Open(folder.Write(L"slow.svg", SlowDrawing()));
   ASSERT_NE(viewer, nullptr);
+  WaitUntilDrawn(viewer);
   const HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));
   const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
 

@@ -112,7 +112,12 @@ TEST_F(ViewerWindowTest, LoadNextReplacesTheFileInTheSameWindow) {
   SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
   TakeCommands(host);
 
-  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, broken.c_str(), 0), 1);
+  // A file that can be read loads; it shows the message once its render
+  // has failed.
+  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, broken.c_str(), 0), 0);
+  ExpectPostedOnly(host, viewer, true);
+  ExpectShowsUnavailable(viewer);
+  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, (broken + L".missing").c_str(), 0), 1);
   ExpectPostedOnly(host, viewer, true);
   ExpectShowsUnavailable(viewer);
 
@@ -147,7 +152,7 @@ TEST_F(ViewerWindowTest, AnsiPathsReachTheSameFiles) {
   ExpectPostedOnly(host, viewer, true);
   ExpectShowsFittedBlue(viewer);
 
-  EXPECT_EQ(plugin.ListLoadNext(host, viewer, broken.c_str(), 0), 1);
+  EXPECT_EQ(plugin.ListLoadNext(host, viewer, broken.c_str(), 0), 0);
   ExpectShowsUnavailable(viewer);
   EXPECT_EQ(plugin.ListLoadNext(host, viewer, blue.c_str(), 0), 0);
   ExpectShowsFittedBlue(viewer);
@@ -184,8 +189,9 @@ TEST_F(ViewerWindowTest, LongPathsAreKeptWhole) {
   }
 }
 
-// A resize that keeps the size draws nothing new: the file, blue no longer,
-// is not shown until the size really changes.
+// A resize that keeps the size draws nothing new, and one that changes it
+// draws from the bytes read when the file was opened: the file, half red
+// now, is not read again.
 TEST_F(ViewerWindowTest, SameSizeResizeKeepsThePicture) {
   const std::wstring path = folder.Write(L"blue.svg", kBlueDrawing);
   HWND viewer = Open(path);
@@ -197,7 +203,8 @@ TEST_F(ViewerWindowTest, SameSizeResizeKeepsThePicture) {
   MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
   EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels);
   MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight - 1, TRUE);
-  EXPECT_EQ(CountInColumn(CaptureClient(viewer), kCentreX, kBlue), 0);
+  EXPECT_GT(CountInColumn(CaptureClient(viewer), kCentreX, kBlue), kFittedRows);
+  EXPECT_EQ(CountInColumn(CaptureClient(viewer), 10, 0xFF0000), 0);
   MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
 }
 

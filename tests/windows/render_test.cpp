@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../common/encoded_text.h"
+#include "../common/svg_pieces.h"
 #include "temp_folder.h"
 
 namespace {
@@ -283,17 +284,6 @@ TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
     }
   }
 }
-
-// Soft edges, a gradient to transparent, group opacity and overlapping
-// translucent fills: most alpha values occur.
-const char kTranslucent[] =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
-    "<defs><linearGradient id='g'><stop offset='0' stop-color='#3080f0'/>"
-    "<stop offset='1' stop-color='#f08030' stop-opacity='0'/></linearGradient></defs>"
-    "<rect x='3' y='3' width='110' height='40' fill='url(#g)'/>"
-    "<g opacity='0.6'><circle cx='40' cy='50' r='27' fill='#20c040'/>"
-    "<circle cx='70' cy='45' r='23.3' fill='#c02040' fill-opacity='0.7'/></g>"
-    "<path d='M5 75 L115 60' stroke='#101010' stroke-width='1.3'/></svg>";
 
 TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
   // The library's bitmap un-premultiplied by the library itself, then

@@ -59,6 +59,7 @@ void SetParentClientSize(int32_t width, int32_t height) {
 }
 
 std::vector<PostedCommand> PumpCommands() {
+  WaitUntilChildrenDrawn(TestParent());
   PumpMessages();
   std::vector<PostedCommand> commands;
   commands.swap(received);
@@ -78,8 +79,8 @@ TestViewer::TestViewer(const std::wstring& path) {
                            nullptr);
   state = CreateViewerState(path.c_str(), client.right / 2, client.bottom / 2);
   AttachViewerState(window, state);
-  RefreshRaster(state, window, Refresh::kAlways);
-  NotifyFitState(window, true);
+  OpenViewerFile(state, window);
+  WaitUntilDrawn(window);
 }
 
 TestViewer::~TestViewer() {
@@ -88,7 +89,9 @@ TestViewer::~TestViewer() {
 }
 
 LRESULT TestViewer::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
-  return SendMessageW(window, message, wParam, lParam);
+  const LRESULT result = SendMessageW(window, message, wParam, lParam);
+  WaitUntilDrawn(window);
+  return result;
 }
 
 LRESULT TestViewer::Mouse(UINT message, int32_t x, int32_t y) const {
@@ -105,6 +108,7 @@ LRESULT TestViewer::Wheel(int32_t delta, int32_t x, int32_t y) const {
 void TestViewer::Resize(int32_t width, int32_t height) const {
   SetParentClientSize(width, height);
   MoveWindow(window, 0, 0, width, height, TRUE);
+  WaitUntilDrawn(window);
 }
 
 uint32_t RasterPixel(HBITMAP raster, int32_t x, int32_t y) {

@@ -36,8 +36,9 @@ WPARAM FitStateWParam(bool on);
 
 // A viewer window filling the parent's client area, with its state made as
 // the plug-in makes it (CreateViewerState with the last mouse position at
-// half the parent's client size, AttachViewerState), then a forced render
-// and the fit-state notification (on). Destroyed by the destructor.
+// half the parent's client size, AttachViewerState, OpenViewerFile), drawn.
+// Destroyed by the destructor. Send and Resize return once the window has
+// drawn what they asked for (WaitUntilDrawn).
 struct TestViewer {
   explicit TestViewer(const std::wstring& path);
   ~TestViewer();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "../common/svg_pieces.h"
 #include "raster/fit.h"
 #include "temp_folder.h"
 #include "viewer/hand_cursors.h"
@@ -376,76 +377,74 @@ TEST_F(ViewerWindowTest, ResizeRendersAgainAtTheCurrentZoom) {
   EXPECT_TRUE(PumpCommands().size() == 2u);  // load and zoom; none for the resize
 
   // Same size: nothing is rendered, whether or not the raster fills its
-  // box (a zoomed 2:1 drawing does not), and whatever the file holds now.
+  // box (a zoomed 2:1 drawing does not).
   const HBITMAP kept = viewer.state->raster;
-  RepaintFile();
   viewer.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
   viewer.Resize(300, 200);
   EXPECT_EQ(viewer.state->raster, kept);
-  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kRed);
-  // Another size renders, at the same zoom.
+  // Another size renders, at the same zoom, from the bytes read at load:
+  // the file changed since is not read.
+  RepaintFile();
   viewer.Resize(301, 200);
   EXPECT_NE(viewer.state->raster, kept);
-  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kCyan);
+  EXPECT_EQ(viewer.state->clientWidth, 301);
+  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kRed);
   EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 1));
   EXPECT_TRUE(PumpCommands().empty());
 }
 
-// The file is held open without sharing, so nothing can be drawn anew: every
-// way of asking for a new render keeps the picture, its zoom, background and
-// scroll, and tells the host nothing.
+// In a 2000 x 1500 client nothing of the layered drawing can be drawn: every
+// way of asking for a render there keeps the picture drawn for 400 x 300,
+// with its zoom, background and scroll, and tells the host nothing.
 TEST_F(ViewerWindowTest, EveryFailedRenderKeepsThePicture) {
-  TestViewer viewer(path);
-  ZoomBySteps(viewer.state, viewer.window, +8, 300, 250);
+  TestViewer viewer(folder.Write(L"layers.svg", LayeredQuadrants()));
+  ASSERT_NE(viewer.state->raster, nullptr);
+  ZoomBySteps(viewer.state, viewer.window, +1, 300, 250);
   PumpCommands();
   const ViewerState before = *viewer.state;
+  ASSERT_NE(before.raster, nullptr);
   ASSERT_GT(before.scrollX, 0);
   ASSERT_GT(before.scrollY, 0);
-  HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  MoveWindow(viewer.window, 0, 0, 2000, 1500, TRUE);
+  WaitUntilDrawn(viewer.window);
   const struct {
     const char* how;
     void (*act)(const TestViewer& viewer);
   } attempts[] = {
+      {"resize", [](const TestViewer& v) { v.Send(WM_SIZE, 0, MAKELPARAM(2000, 1500)); }},
       {"F", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x46); }},
       {"double-click", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDBLCLK, 100, 200); }},
-      {"toolbar fit", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 380, 20); }},
-      {"toolbar zoom", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 310, 20); }},
+      {"toolbar fit", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 20, 20); }},
+      {"toolbar zoom", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 90, 20); }},
       {"wheel", [](const TestViewer& v) { v.Wheel(-120, 200, 150); }},
       {"B", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x42); }},
-      {"ResetToFit", [](const TestViewer& v) { ResetToFit(v.state, v.window); }},
-      {"forced refresh",
-       [](const TestViewer& v) { RefreshRaster(v.state, v.window, Refresh::kAlways); }},
   };
   for (const auto& attempt : attempts) {
     SCOPED_TRACE(attempt.how);
     attempt.act(viewer);
     viewer.Mouse(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(viewer.state->raster, before.raster);
-    ExpectSameView(viewer.state, &before);
+    EXPECT_EQ(viewer.state->zoom, before.zoom);
     EXPECT_EQ(viewer.state->background, before.background);
+    EXPECT_EQ(viewer.state->rasterWidth, before.rasterWidth);
+    EXPECT_EQ(viewer.state->rasterHeight, before.rasterHeight);
+    EXPECT_EQ(viewer.state->ticket, 0u);
     EXPECT_TRUE(PumpCommands().empty());
   }
-  // A resize keeps the picture too, its scroll clamped to the new client.
-  viewer.Resize(300, 200);
+  // Back at the size it was drawn for, the picture shows as it was, from
+  // the scroll the larger window clamped to the raster's top-left.
+  viewer.Resize(400, 300);
   EXPECT_EQ(viewer.state->raster, before.raster);
   EXPECT_EQ(viewer.state->zoom, before.zoom);
-  EXPECT_EQ(viewer.state->scrollX, std::min(before.scrollX, before.rasterWidth - 300));
-  EXPECT_EQ(viewer.state->scrollY, std::min(before.scrollY, before.rasterHeight - 200));
+  EXPECT_EQ(viewer.state->scrollX, 0);
+  EXPECT_EQ(viewer.state->scrollY, 0);
   const Capture shown = CaptureClient(viewer.window);
-  EXPECT_EQ(shown.At(150, 100),
-            RasterPixel(before.raster, viewer.state->scrollX + 150, viewer.state->scrollY + 100));
-  CloseHandle(lock);
-
-  // Readable again: the size that failed is tried again, and F works.
-  RepaintFile();
-  viewer.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
-  EXPECT_NE(viewer.state->raster, before.raster);
+  EXPECT_EQ(shown.At(150, 100), RasterPixel(before.raster, 150, 100));
+  // And it goes on working there.
   viewer.Send(WM_KEYDOWN, 0x46);
   EXPECT_EQ(viewer.state->zoom, 1.0f);
+  EXPECT_NE(viewer.state->raster, before.raster);
   EXPECT_EQ(PumpCommands().size(), 1u);
-  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kCyan);
-  SetParentClientSize(400, 300);
 }
 
 TEST_F(ViewerWindowTest, WheelZoomsAroundThePointerWholeNotchesOnly) {
