@@ -12,6 +12,14 @@ bool ClassRegistered(HMODULE module) {
   return GetClassInfoExW(module, L"dorpane", &info) != 0;
 }
 
+// A closed window's render worker lets go of the module as its last act,
+// once its cancelled render has ended: the unload may come a moment after
+// the last FreeLibrary. Polls for up to a minute.
+bool WaitForUnload() {
+  for (int wait = 0; wait < 6000 && GetModuleHandleW(PluginPath()); ++wait) Sleep(10);
+  return GetModuleHandleW(PluginPath()) == nullptr;
+}
+
 TEST(ModuleLifetimeTest, ClassIsRemovedOnUnloadAndRegisteredAgainOnReload) {
   TempFolder folder;
   const std::wstring path = folder.Write(L"blue.svg", kBlueDrawing);
@@ -29,7 +37,7 @@ TEST(ModuleLifetimeTest, ClassIsRemovedOnUnloadAndRegisteredAgainOnReload) {
     EXPECT_EQ(HMODULE(GetClassLongPtrW(viewer, GCLP_HMODULE)), module);
     plugin.ListCloseWindow(viewer);
     FreePlugin(plugin);
-    EXPECT_EQ(GetModuleHandleW(PluginPath()), nullptr) << "module still loaded";
+    EXPECT_TRUE(WaitForUnload()) << "module still loaded";
     EXPECT_FALSE(ClassRegistered(module));
   }
   DestroyWindow(host);
@@ -49,12 +57,7 @@ TEST(ModuleLifetimeTest, UnloadingWhileAWorkerRendersWaitsForIt) {
   plugin.ListSetDefaultParams(&params);
   EXPECT_EQ(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0), nullptr);
   FreePlugin(plugin);
-  bool unloaded = false;
-  for (int i = 0; i < 6000 && !unloaded; ++i) {
-    unloaded = GetModuleHandleW(PluginPath()) == nullptr;
-    if (!unloaded) Sleep(10);
-  }
-  EXPECT_TRUE(unloaded) << "the worker never let go of the module";
+  EXPECT_TRUE(WaitForUnload()) << "the worker never let go of the module";
 }
 
 }  // namespace

@@ -5,10 +5,30 @@
 #include <string>
 
 #include "../common/scaling_families.h"
+#include "../renderer/renderer_processes.h"
 #include "../windows/process_counts.h"
 #include "fixtures.h"
 
 namespace {
+
+// What the plug-in holds for each renderer it keeps: the process, its job,
+// the control section and the request and done events. The renderers are
+// the module's, shared by every window, and the pool grows when a request
+// comes while the others still finish a cancelled one.
+constexpr int kHandlesPerRenderer = 5;
+
+// Polls, for up to a minute, until the threads are back to threads and the
+// handles to handles plus those of the renderers started since.
+bool CountsReturnToWithRenderers(int threads, int handles, size_t renderers) {
+  for (int wait = 0; wait < 6000; ++wait) {
+    const int started = static_cast<int>(RendererProcessIds().size()) - static_cast<int>(renderers);
+    if (ThreadCount() == threads && HandleCount() == handles + kHandlesPerRenderer * started) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
 
 constexpr int kCentreX = kHostWidth / 2;
 
@@ -90,6 +110,7 @@ TEST_F(ViewerRenderingTest, ClosingWhileRenderingLeavesNothingBehind) {
   plugin.ListCloseWindow(warm);
   const int threads = ThreadCount();
   const int handles = HandleCount();
+  const size_t renderers = RendererProcessIds().size();
   for (int cycle = 0; cycle < 20; ++cycle) {
     HWND viewer = plugin.ListLoadW(host, endless.c_str(), 0);
     ASSERT_NE(viewer, nullptr);
@@ -100,9 +121,11 @@ TEST_F(ViewerRenderingTest, ClosingWhileRenderingLeavesNothingBehind) {
     EXPECT_FALSE(IsWindow(viewer));
   }
   TakeCommands(host);
-  const bool returned = CountsReturnTo(threads, handles);
+  const bool returned = CountsReturnToWithRenderers(threads, handles, renderers);
   EXPECT_TRUE(returned) << ThreadCount() << " threads (" << threads << " before), "
-                        << HandleCount() << " handles (" << handles << " before)";
+                        << HandleCount() << " handles (" << handles << " before), "
+                        << RendererProcessIds().size() << " renderers (" << renderers
+                        << " before)";
 }
 
 // The file goes away after it was opened: B still shows the drawing on the
