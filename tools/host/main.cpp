@@ -126,6 +126,27 @@ void DispatchPending() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
+// The viewer renders in the background and shows the "working in
+// background" pointer until its picture is in; it answers WM_SETCURSOR
+// with that pointer whatever the mouse does.
+bool ViewerRendering(HWND viewer) {
+  const HCURSOR appStarting = LoadCursorW(nullptr, MAKEINTRESOURCEW(32650));  // IDC_APPSTARTING
+  const HCURSOR previous = GetCursor();
+  SendMessageW(viewer, WM_SETCURSOR, WPARAM(viewer), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  const bool rendering = GetCursor() == appStarting;
+  SetCursor(previous);
+  return rendering;
+}
+
+// A shot shows the picture of the last key, not the one scaled while it renders.
+void WaitUntilDrawn(HWND viewer) {
+  for (;;) {
+    DispatchPending();
+    if (!ViewerRendering(viewer)) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
 // Letters and digits are their own virtual-key codes.
 void PressKeys(const std::wstring& keys) {
   for (const wchar_t key : keys) {
@@ -136,7 +157,10 @@ void PressKeys(const std::wstring& keys) {
 
 int RunHeadless(const Options& options) {
   bool ok = true;
-  if (session.viewer != nullptr) PressKeys(options.keys);
+  if (session.viewer != nullptr) {
+    PressKeys(options.keys);
+    WaitUntilDrawn(session.viewer);
+  }
   if (!options.shot.empty()) {
     ok = session.viewer != nullptr && WriteWindowPng(session.viewer, options.shot.c_str()) && ok;
   }
