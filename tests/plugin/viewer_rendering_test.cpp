@@ -18,11 +18,13 @@ namespace {
 constexpr int kHandlesPerRenderer = 5;
 
 // Polls, for up to a minute, until the threads are back to threads and the
-// handles to handles plus those of the renderers started since.
+// handles to handles plus those of the renderers started since, or fewer:
+// the warm-up's own worker may still have been ending when they were
+// counted, while a leak grows with every cycle.
 bool CountsReturnToWithRenderers(int threads, int handles, size_t renderers) {
   for (int wait = 0; wait < 6000; ++wait) {
     const int started = static_cast<int>(RendererProcessIds().size()) - static_cast<int>(renderers);
-    if (ThreadCount() == threads && HandleCount() == handles + kHandlesPerRenderer * started) {
+    if (ThreadCount() <= threads && HandleCount() <= handles + kHandlesPerRenderer * started) {
       return true;
     }
     Sleep(10);
