@@ -58,6 +58,12 @@ void ListerTest::TearDown() {
 }
 
 HWND ListerTest::Open(const std::wstring& path) {
+  HWND viewer = OpenRendering(path);
+  if (viewer != nullptr) WaitUntilDrawn(viewer);
+  return viewer;
+}
+
+HWND ListerTest::OpenRendering(const std::wstring& path) {
   HWND viewer = plugin.ListLoadW(host, path.c_str(), 0);
   if (viewer != nullptr) opened.push_back(viewer);
   return viewer;

@@ -44,8 +44,12 @@ class ListerTest : public ::testing::Test {
   static void TearDownTestSuite();
   void TearDown() override;
 
-  // Opens a file in a new viewer; remembered for closing after the case.
+  // Opens a file in a new viewer and waits until its first render has
+  // ended, so that input finds the picture (a viewer zooms only a drawn
+  // one); remembered for closing after the case.
   HWND Open(const std::wstring& path);
+  // The same, without waiting: the first render may still be running.
+  HWND OpenRendering(const std::wstring& path);
 
   // Hands the plug-in a settings file of that content, as the host does.
   static void UseSettingsText(const std::string& text);

@@ -177,7 +177,6 @@ TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
   const std::wstring path = folder.Write(L"layers.svg", LayeredQuadrants());
   HWND viewer = Open(path);
   ASSERT_NE(viewer, nullptr);
-  WaitUntilDrawn(viewer);
   SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
   // From the top-left corner, where the larger window's clamp leaves it.
   SendMessageW(viewer, WM_KEYDOWN, VK_HOME, 0);
@@ -281,7 +280,6 @@ std::string SlowDrawing() {
 TEST_F(ViewerInputTest, WaitCursorWhileRenderingOnlyOverTheViewer) {
   HWND viewer = Open(folder.Write(L"slow.svg", SlowDrawing()));
   ASSERT_NE(viewer, nullptr);
-  WaitUntilDrawn(viewer);
   const HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));
   const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
 

@@ -17,19 +17,30 @@ namespace {
 // comes while the others still finish a cancelled one.
 constexpr int kHandlesPerRenderer = 5;
 
+// Handles that may come and go between two counts without belonging to a
+// window: Wine's own, made on first use of a path. Fewer than the cycles of
+// either kind below, so a leak in one of them still shows.
+constexpr int kSpareHandles = 4;
+
 // Polls, for up to a minute, until the threads are back to threads and the
 // handles to handles plus those of the renderers started since, or fewer:
-// the warm-up's own worker may still have been ending when they were
-// counted, while a leak grows with every cycle.
+// a leak grows with every cycle.
 bool CountsReturnToWithRenderers(int threads, int handles, size_t renderers) {
   for (int wait = 0; wait < 6000; ++wait) {
     const int started = static_cast<int>(RendererProcessIds().size()) - static_cast<int>(renderers);
-    if (ThreadCount() <= threads && HandleCount() <= handles + kHandlesPerRenderer * started) {
+    if (ThreadCount() <= threads &&
+        HandleCount() <= handles + kHandlesPerRenderer * started + kSpareHandles) {
       return true;
     }
     Sleep(10);
   }
   return false;
+}
+
+// Polls, for up to a minute, until the process has no more threads than
+// threads: a closed window's worker has ended.
+void AwaitThreads(int threads) {
+  for (int wait = 0; wait < 6000 && ThreadCount() > threads; ++wait) Sleep(10);
 }
 
 constexpr int kCentreX = kHostWidth / 2;
@@ -65,7 +76,6 @@ using ViewerRenderingTest = ListerTest;
 TEST_F(ViewerRenderingTest, NotchesInARowShowTheLastZoomAtOnceAndInTheEnd) {
   HWND viewer = Open(folder.Write(L"slow.svg", SlowBlue()));
   ASSERT_NE(viewer, nullptr);
-  WaitUntilDrawn(viewer);
   ASSERT_EQ(DrawnRows(CaptureClient(viewer), kCentreX), 150);
   TakeCommands(host);
   POINT screen{kCentreX, kHostHeight / 2};
@@ -92,7 +102,7 @@ TEST_F(ViewerRenderingTest, NotchesInARowShowTheLastZoomAtOnceAndInTheEnd) {
 // or the message; Esc ends it, and the file that never drew shows the
 // message.
 TEST_F(ViewerRenderingTest, EscEndsAFirstRenderThatNeverDrew) {
-  HWND viewer = Open(folder.Write(L"endless.svg", Endless()));
+  HWND viewer = OpenRendering(folder.Write(L"endless.svg", Endless()));
   ASSERT_NE(viewer, nullptr);
   const Capture unavailable = UnavailableText(kHostWidth, kHostHeight);
   const Capture rendering = CaptureClientNow(viewer);
@@ -107,21 +117,26 @@ TEST_F(ViewerRenderingTest, EscEndsAFirstRenderThatNeverDrew) {
 // leaves no thread or handle of the window behind.
 TEST_F(ViewerRenderingTest, ClosingWhileRenderingLeavesNothingBehind) {
   const std::wstring endless = folder.Write(L"endless.svg", Endless());
-  const std::wstring blue = folder.Write(L"blue.svg", kBlueDrawing);
-  HWND warm = Open(blue);  // the module's one-time allocations
-  plugin.ListCloseWindow(warm);
-  const int threads = ThreadCount();
-  const int handles = HandleCount();
-  const size_t renderers = RendererProcessIds().size();
-  for (int cycle = 0; cycle < 20; ++cycle) {
+  // Closing, and loading the next file, during a render.
+  auto cycle = [&](bool loadNext) {
     HWND viewer = plugin.ListLoadW(host, endless.c_str(), 0);
     ASSERT_NE(viewer, nullptr);
-    if (cycle % 2 == 1) {
+    if (loadNext) {
       EXPECT_EQ(plugin.ListLoadNextW(host, viewer, endless.c_str(), 0), 0);
     }
     plugin.ListCloseWindow(viewer);
     EXPECT_FALSE(IsWindow(viewer));
-  }
+  };
+  // One of each first, for the module's one-time allocations on these paths
+  // (the first cancel's among them), counted once its worker has ended.
+  const int threadsAtStart = ThreadCount();
+  cycle(false);
+  cycle(true);
+  AwaitThreads(threadsAtStart);
+  const int threads = ThreadCount();
+  const int handles = HandleCount();
+  const size_t renderers = RendererProcessIds().size();
+  for (int round = 0; round < 20; ++round) cycle(round % 2 == 1);
   TakeCommands(host);
   const bool returned = CountsReturnToWithRenderers(threads, handles, renderers);
   EXPECT_TRUE(returned) << ThreadCount() << " threads (" << threads << " before), "
@@ -137,7 +152,6 @@ TEST_F(ViewerRenderingTest, BackgroundWithoutTheFile) {
   const std::wstring path = folder.Write(L"half.svg", kHalfRed);
   HWND viewer = Open(path);
   ASSERT_NE(viewer, nullptr);
-  WaitUntilDrawn(viewer);
   ASSERT_TRUE(MoveFileW(path.c_str(), (path + L".gone").c_str()));
   const uint32_t kChecker = 0xCCCCCC, kDark = 0x404040, kRed = 0xFF0000;
   // 2:1 fitted into 300 x 200: rows 25 to 174; red left half, clear right.
