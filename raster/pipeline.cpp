@@ -54,7 +54,29 @@ const lunasvg::Document* DocumentOf(Run& run, std::unique_ptr<lunasvg::Document>
   }
   if (!kept) return parsed.get();
   kept->document = std::move(parsed);
+  kept->picture = std::vector<uint8_t>();
+  kept->pictureSize = {0, 0};
   return kept->document.get();
+}
+
+bool SameSize(FittedSize a, FittedSize b) { return a.width == b.width && a.height == b.height; }
+
+// A viewer's drawing just made, kept for a render onto another backdrop
+// (thumbnails are not asked for twice); a picture too large to keep, or
+// memory that cannot be had, only means the next one draws.
+void KeepPicture(const PipelineRequest& request, const uint8_t* premultiplied, FittedSize size) {
+  KeptDocument* kept = request.kept;
+  if (!kept) return;
+  const size_t bytes = 4 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+  kept->picture = std::vector<uint8_t>();
+  kept->pictureSize = {0, 0};
+  if (request.budgetClass != BudgetClass::kViewer || bytes > kKeptPictureBytes) return;
+  try {
+    kept->picture.assign(premultiplied, premultiplied + bytes);
+    kept->pictureSize = size;
+  } catch (const std::bad_alloc&) {
+    kept->picture = std::vector<uint8_t>();
+  }
 }
 
 void DrawAndComposite(Run& run, std::unique_ptr<lunasvg::Document>& parsed,
@@ -66,20 +88,27 @@ void DrawAndComposite(Run& run, std::unique_ptr<lunasvg::Document>& parsed,
     run.result.status = PipelineStatus::kNoMemory;
     return;
   }
-  lunasvg::Bitmap bitmap(target.premultiplied, size.width, size.height, 4 * size.width);
-  run.allowedWork = RasterWorkUnits(size.width, size.height);
-  const DrawEnd end = bitmap.isNull() ? DrawEnd::kNoMemory : DrawGuarded(document, bitmap);
-  if (end != DrawEnd::kDrawn) {
-    const bool refused = end == DrawEnd::kRefused || run.budget.counts.spent;
-    run.result.status = Refusal(refused, run.request.cancel, PipelineStatus::kNoMemory);
-    return;
+  KeptDocument* kept = run.request.kept;
+  const uint8_t* drawn = target.premultiplied;
+  if (kept && !kept->picture.empty() && SameSize(kept->pictureSize, size)) {
+    drawn = kept->picture.data();
+  } else {
+    lunasvg::Bitmap bitmap(target.premultiplied, size.width, size.height, 4 * size.width);
+    run.allowedWork = RasterWorkUnits(size.width, size.height);
+    const DrawEnd end = bitmap.isNull() ? DrawEnd::kNoMemory : DrawGuarded(document, bitmap);
+    if (end != DrawEnd::kDrawn) {
+      const bool refused = end == DrawEnd::kRefused || run.budget.counts.spent;
+      run.result.status = Refusal(refused, run.request.cancel, PipelineStatus::kNoMemory);
+      return;
+    }
+    // Before the pass, which may write the rows over these pixels.
+    KeepPicture(run.request, target.premultiplied, size);
   }
   // A document nobody keeps goes before the rows are written, so that its
   // memory and the result's do not add up.
   parsed.reset();
-  CompositePremultiplied(target.premultiplied, 4 * static_cast<size_t>(size.width), size.width,
-                         size.height, target.rows, BgrRowStride(size.width),
-                         run.request.backdrop);
+  CompositePremultiplied(drawn, 4 * static_cast<size_t>(size.width), size.width, size.height,
+                         target.rows, BgrRowStride(size.width), run.request.backdrop);
   run.result.status = PipelineStatus::kDrawn;
 }
 

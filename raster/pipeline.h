@@ -7,10 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "raster/budget_class.h"
 #include "raster/composite.h"
 #include "raster/fit.h"
+
+// What a kept picture may hold: a view of 1920 x 1080 at twice its fitted
+// size in a 64-bit process, at its fitted size in a 32-bit one.
+constexpr size_t kKeptPictureBytes = sizeof(void*) == 8 ? size_t(64) << 20 : size_t(16) << 20;
 
 namespace lunasvg {
 class Document;
@@ -27,8 +32,14 @@ enum class PipelineStatus : int32_t {
 
 // The parsed document of one set of bytes, kept between renders of it (a
 // viewer's zoom steps) so that only the first parses. Empty until then.
+// With it, the library's premultiplied pixels of its last drawing for a
+// viewer, when that was at most kKeptPictureBytes: a render of the same
+// fitted size onto another backdrop (a viewer's B) composites them without
+// drawing.
 struct KeptDocument {
   std::unique_ptr<lunasvg::Document> document;
+  std::vector<uint8_t> picture;
+  FittedSize pictureSize{0, 0};
   KeptDocument();
   ~KeptDocument();
   KeptDocument(KeptDocument&&) noexcept;

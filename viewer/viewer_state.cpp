@@ -308,8 +308,9 @@ void CycleBackground(ViewerState* state, HWND window) {
     RememberBackground(state->background);
     return;
   }
-  // The picture is composited onto its background; it shows the old one
-  // until the new one is drawn.
+  // The same size onto another backdrop: the render composites the kept
+  // picture without drawing it again (pipeline.h); the old one shows until
+  // then.
   StartRender(state, window, before, FitNotice::kNone, 0, 0);
 }
 

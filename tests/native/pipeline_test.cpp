@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,6 +219,64 @@ TEST(Pipeline, AKeptDocumentIsDrawnAgainWithoutAParse) {
                   &smaller);
   EXPECT_STREQ(Name(resized.status), "drawn");
   EXPECT_EQ(resized.size.width, 50);
+}
+
+// A viewer's B: the same fitted size onto another backdrop composites the
+// kept picture, drawing nothing (no work charged, no bytes needed), into the
+// rows a fresh render onto that backdrop gives; another size draws again.
+// Thumbnails keep no picture, nor does a drawing above kKeptPictureBytes.
+TEST(Pipeline, AViewersPictureGoesOntoAnotherBackdropWithoutDrawing) {
+  const std::string drawing = kOpen + std::string("<rect width='60' height='100' fill='teal' "
+                                                  "fill-opacity='0.5'/>") + kClose;
+  const Backdrop checkerboard = {204, 255, 8};
+  auto request = [&](const std::string& bytes, int32_t box, BudgetClass budgetClass,
+                     Backdrop backdrop, KeptDocument* kept) {
+    PipelineRequest r = Request(bytes, box, budgetClass, nullptr, kept);
+    r.backdrop = backdrop;
+    return r;
+  };
+  const std::string garbage = "this is not a drawing";
+  {
+    KeptDocument kept;
+    Target first, again, fresh, resized;
+    ASSERT_STREQ(Name(RunPipeline(request(drawing, 100, BudgetClass::kViewer, kWhiteBackdrop,
+                                          &kept), Target::For, &first).status), "drawn");
+    EXPECT_EQ(kept.pictureSize.width, 100);
+    const PipelineResult composited = RunPipeline(
+        request(garbage, 100, BudgetClass::kViewer, checkerboard, &kept), Target::For, &again);
+    ASSERT_STREQ(Name(composited.status), "drawn");
+    EXPECT_EQ(composited.work, 0u);
+    ASSERT_STREQ(Name(RunPipeline(request(drawing, 100, BudgetClass::kViewer, checkerboard,
+                                          nullptr), Target::For, &fresh).status), "drawn");
+    EXPECT_EQ(again.rows, fresh.rows);
+    EXPECT_NE(again.rows, first.rows);
+    const PipelineResult redrawn = RunPipeline(
+        request(garbage, 80, BudgetClass::kViewer, checkerboard, &kept), Target::For, &resized);
+    EXPECT_STREQ(Name(redrawn.status), "drawn");
+    EXPECT_GT(redrawn.work, 0u);
+    EXPECT_EQ(kept.pictureSize.width, 80);
+  }
+  const struct {
+    const char* what;
+    BudgetClass budgetClass;
+    int32_t box;
+  } unkept[] = {
+      {"a thumbnail", BudgetClass::kThumbnail, 100},
+      {"a viewer's picture above the limit", BudgetClass::kViewer,
+       static_cast<int32_t>(std::sqrt(double(kKeptPictureBytes) / 4)) + 16},
+  };
+  for (const auto& c : unkept) {
+    SCOPED_TRACE(c.what);
+    KeptDocument kept;
+    Target first, again;
+    ASSERT_STREQ(Name(RunPipeline(request(drawing, c.box, c.budgetClass, kWhiteBackdrop, &kept),
+                                  Target::For, &first).status), "drawn");
+    EXPECT_TRUE(kept.picture.empty());
+    const PipelineResult redrawn = RunPipeline(
+        request(drawing, c.box, c.budgetClass, checkerboard, &kept), Target::For, &again);
+    EXPECT_STREQ(Name(redrawn.status), "drawn");
+    EXPECT_GT(redrawn.work, 0u);
+  }
 }
 
 TEST(Pipeline, AParseIsKeptThoughTheRenderWasCancelled) {
