@@ -298,13 +298,7 @@ uint64_t RendererMemoryCap() {
   const uint64_t megabytes =
       length > 0 && length < sizeof(text) ? std::strtoull(text, nullptr, 10) : 0;
   if (megabytes > 0) return megabytes << 20;
-#ifdef _WIN64
-  return uint64_t(2) << 30;
-#else
-  BOOL wow64 = FALSE;
-  const bool renderer64 = IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-  return renderer64 ? uint64_t(2) << 30 : uint64_t(1) << 30;
-#endif
+  return StartsRenderer64() ? uint64_t(2) << 30 : uint64_t(1) << 30;
 }
 
 bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome) {

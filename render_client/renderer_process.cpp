@@ -1,5 +1,6 @@
 #include "render_client/renderer_process.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,25 @@ bool RunsOn64BitWindows() {
   return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 #endif
 }
+
+}  // namespace
+
+bool StartsRenderer64() {
+#ifndef _WIN64
+  // Only this exact name is taken: the tests' way to run the 32-bit
+  // renderer on a 64-bit Windows, which has no 32-bit one of its own.
+  char program[32] = {};
+  const DWORD length =
+      GetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", program, sizeof(program));
+  if (length > 0 && length < sizeof(program) &&
+      std::strcmp(program, "dorpane-render32.exe") == 0) {
+    return false;
+  }
+#endif
+  return RunsOn64BitWindows();
+}
+
+namespace {
 
 // The renderer beside the module this code is linked into (the plug-in DLL,
 // not the host program).
@@ -30,7 +50,7 @@ std::wstring RendererPath() {
   const size_t slash = path.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return std::wstring();
   path.resize(slash + 1);
-  path += RunsOn64BitWindows() ? L"dorpane-render64.exe" : L"dorpane-render32.exe";
+  path += StartsRenderer64() ? L"dorpane-render64.exe" : L"dorpane-render32.exe";
   return path;
 }
 

@@ -34,6 +34,10 @@ enum class RendererStart {
   kFailed,   // it is there, but it could not be started or contained
 };
 
+// True when the renderer started is the 64-bit one: on a 64-bit Windows,
+// unless the environment variable DORPANE_RENDERER_PROGRAM, which only tests
+// set, is dorpane-render32.exe in a 32-bit plug-in.
+bool StartsRenderer64();
 // memoryCap: the job's per-process limit in bytes.
 RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer);
 // Ends the process (if it still runs) and waits for it to be gone, then

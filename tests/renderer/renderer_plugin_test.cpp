@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../common/hostile_files.h"
+#include "../common/svg_pieces.h"
 #include "../plugin/plugin_library.h"
 #include "../windows/temp_folder.h"
 #include "renderer_processes.h"
@@ -53,6 +54,7 @@ class RendererPluginTest : public ::testing::Test {
   }
   void TearDown() override {
     SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
+    SetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", nullptr);
     FreePlugin(plugin);
   }
 
@@ -211,6 +213,36 @@ TEST_F(RendererPluginTest, FourThreadsAtOnceEachGetTheirOwnThumbnail) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(drawn, 8);
   EXPECT_LE(RendererProcessIds().size(), 4u);
+}
+#endif
+
+#ifndef _WIN64
+// A 32-bit Windows runs the 32-bit renderer, which this 64-bit one does not:
+// made to start it here, the 32-bit plug-in draws in it what the 64-bit
+// renderer draws, and still survives a file that crashes it.
+TEST_F(RendererPluginTest, The32BitRendererDrawsWhatThe64BitOneDraws) {
+  const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
+  // 120 x 80 fitted into 96 x 96.
+  auto pixels = [&] {
+    HBITMAP bitmap = plugin.ListGetPreviewBitmapW(path.c_str(), 96, 96, nullptr, 0);
+    std::vector<uint32_t> rows;
+    for (int y = 0; bitmap && y < 64; ++y) {
+      for (int x = 0; x < 96; ++x) rows.push_back(PixelAt(bitmap, x, y));
+    }
+    if (bitmap) DeleteObject(bitmap);
+    return rows;
+  };
+  const std::vector<uint32_t> by64 = pixels();
+  ASSERT_EQ(by64.size(), 96u * 64u);
+  ASSERT_EQ(std::count(by64.begin(), by64.end(), 0xFFFFFFFFu), 0);
+  FreePlugin(plugin);
+  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", "dorpane-render32.exe"));
+  SetUp();
+  EXPECT_EQ(pixels(), by64);
+  ASSERT_EQ(RendererProcessIds().size(), 1u);
+  EXPECT_EQ(RendererProgram(RendererProcessIds()[0]), L"dorpane-render32.exe");
+  EXPECT_EQ(Thumbnail(L"crash.svg", Drawing(kCrash)), nullptr);
+  EXPECT_TRUE(DrawsBlue());
 }
 #endif
 

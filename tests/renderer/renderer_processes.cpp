@@ -20,6 +20,19 @@ std::vector<DWORD> RendererProcessIds() {
   return found;
 }
 
+std::wstring RendererProgram(DWORD id) {
+  std::wstring program;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return program;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == id) program = entry.szExeFile;
+  }
+  CloseHandle(snapshot);
+  return program;
+}
+
 int KillRenderers() {
   int killed = 0;
   for (DWORD id : RendererProcessIds()) {

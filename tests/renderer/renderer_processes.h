@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 std::vector<DWORD> RendererProcessIds();
+// The program file name of one of them; empty when it is gone.
+std::wstring RendererProgram(DWORD id);
 // Ends every renderer child; returns how many it ended.
 int KillRenderers();
 // Suspends every thread of every renderer child; returns how many threads.
