@@ -18,8 +18,9 @@ extern "C" {
 ListLoadWFunction ListLoadW;
 ListLoadFunction ListLoad;
 
-// Shows path in an existing viewer window, fitted. 0 if it rendered, 1 if not
-// (or if viewer is not one of ours).
+// Shows path in an existing viewer window, fitted: 0 once the file is read
+// (its render runs on; a drawing that fails shows "SVG unavailable" when
+// it ends), 1 when it cannot be read or viewer is not one of ours.
 ListLoadNextWFunction ListLoadNextW;
 ListLoadNextFunction ListLoadNext;
 
