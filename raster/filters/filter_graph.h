@@ -3,8 +3,9 @@
 // ("SourceGraphic", "SourceAlpha", an earlier `result`; empty means the
 // previous primitive's result, or the source for the first), works in
 // linearRGB or sRGB as its color-interpolation-filters says, and keeps only
-// its subregion. Lengths are already in device pixels. The caller reads the
-// drawing's attributes into these records; the engine knows no SVG syntax.
+// its subregion. Lengths are already in device pixels. filter_reading.h
+// reads the drawing's attributes into these records; the engine knows no SVG
+// syntax.
 #pragma once
 
 #include <array>

@@ -1,0 +1,121 @@
+// The hooks through which our lunasvg patches (0008-filter-effects,
+// 0009-mix-blend-mode in cmake/lunasvg-patches/) hand filter effects and
+// blend modes to our engine. Only plain types cross: the library describes
+// a <filter> as the text it was written with, with the styled values it
+// alone can resolve (colours, color-interpolation-filters), and lends its
+// layers as bare pixel memory. Nothing here knows the library's types, so a
+// lunasvg upgrade touches the patches and not our code.
+//
+// Threads: whichever renders; the calls keep no state between them. Views
+// and pointers are borrowed for the call only. The library keeps its own
+// budget: it passes what is left and charges what a call reports spent,
+// ending the render when a call reports the budget spent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dorpane {
+
+struct HookRect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+};
+
+// (x, y) maps to (a x + c y + e, b x + d y + f).
+struct HookMatrix {
+  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// <filter>, one of its primitives, or a primitive's child (feMergeNode, a
+// light source, feFuncR...), as written. The styled values matter for
+// primitives only.
+struct FilterNode {
+  std::string_view name;
+  std::vector<std::pair<std::string_view, std::string_view>> attributes;  // document order
+  std::array<uint8_t, 4> floodColor = {0, 0, 0, 255};  // straight sRGB and alpha
+  float floodOpacity = 1;
+  std::array<uint8_t, 3> lightingColor = {255, 255, 255};
+  bool linearRgb = true;
+  std::vector<FilterNode> children;
+};
+
+// The filtered element's user space and what its lengths are relative to.
+struct FilterSpace {
+  HookMatrix matrix;      // user space to device pixels
+  HookRect boundingBox;   // of its fill, in user space
+  float fontSize = 16;    // em; ex is half of it
+  float viewportWidth = 0;
+  float viewportHeight = 0;
+};
+
+// Premultiplied ARGB words (alpha in the high byte), rows `stride` bytes
+// apart; (x, y) is the device pixel of the top-left one.
+struct LayerPixels {
+  uint8_t* data = nullptr;
+  int32_t stride = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// The document's work budget in its own units; unlimited for tools that
+// render the library alone.
+struct WorkBudget {
+  bool limited = false;
+  uint64_t unitsLeft = 0;
+};
+
+struct WorkOutcome {
+  uint64_t unitsSpent = 0;
+  bool budgetSpent = false;  // the library ends the render
+};
+
+// feImage's embedded picture: base64 data placed in `box` (user space) by
+// preserveAspectRatio (null when not written), drawn through `matrix` onto
+// `target`, which starts transparent. A picture that cannot be decoded
+// leaves it so.
+struct PictureRequest {
+  std::string_view base64;
+  const std::string_view* placement = nullptr;
+  HookRect box;
+  HookMatrix matrix;
+  LayerPixels target;
+};
+using DrawPicture = void (*)(const PictureRequest& request);
+
+struct FilterRequest {
+  std::string_view property;          // the element's `filter` as written
+  const FilterNode* filter = nullptr; // the <filter> FilterReference names, if any
+  FilterSpace space;
+  LayerPixels layer;                  // what the element drew, filtered in place
+  WorkBudget budget;
+  DrawPicture drawPicture = nullptr;
+};
+
+// The id in the `filter` property's url(#id); empty when it names none.
+std::string_view FilterReference(std::string_view property);
+
+// The region the filter paints, in user space; false when it has none (the
+// library then keeps the element's own box).
+bool FilterEffectRegion(const FilterNode& filter, const FilterSpace& space, HookRect& region);
+
+// Replaces the layer with the filtered picture. A filter function (blur()...)
+// or a primitive the engine does not draw leaves it as it is; a reference to
+// no filter, an empty region or a filter without primitives clears it.
+WorkOutcome ApplyFilterEffect(const FilterRequest& request);
+
+// True for the CSS name of a blend mode BlendLayer draws.
+bool IsBlendMode(std::string_view name);
+
+// Blends `layer` at `opacity` onto `target` where they overlap.
+WorkOutcome BlendLayer(std::string_view mode, const LayerPixels& layer, const LayerPixels& target,
+                       float opacity, const WorkBudget& budget);
+
+}  // namespace dorpane
