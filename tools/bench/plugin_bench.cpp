@@ -27,7 +27,7 @@
 // (the Windows calls alone) and written (the same with the DIB written
 // once); phase "identical" has the value 1 or 0 per file and box (side
 // thumbnail or view), phase "same_modes" the same for ours against
-// inprocess. "warm" times later thumbnails of a tiny drawing (sides ours and
+// inprocess, and "no_bitmap" marks a box where ours drew nothing. "warm" times later thumbnails of a tiny drawing (sides ours and
 // inprocess). The viewer's phases, over the files slowest at the view's box
 // and a generated plot: "open" (sides returned: ListLoadW's return, drawn:
 // the first picture painted, lunasvg), "wheel" (SendMessageW's return for
@@ -302,6 +302,11 @@ void ComparePixels(const Modes& modes, const std::wstring& path, const std::stri
                    const Box& box, FittedSize size, std::string& content, FILE* out) {
   const std::string name = Narrow(path);
   const Rows ours = ExportRows(modes.ours, path, box.side, content);
+  // A drawing whose budget is spent at this size has no pixels to compare.
+  if (ours.bytes.empty()) {
+    Append(out, {"no_bitmap", name, box.phase, 0, 1.0, size.width, size.height});
+    return;
+  }
   Append(out, {"identical", name, box.phase, 0, IdenticalToLunasvg(ours, bytes, size) ? 1.0 : 0.0,
                size.width, size.height});
   if (!modes.inProcess.previewBitmap) return;
@@ -610,8 +615,8 @@ int RunMemory(const std::wstring& dll, const std::wstring& file, FILE* out,
     DeleteObject(bitmap);
   }
   const size_t after = PeakWorkingSet();
-  Append(out, {"memory", Narrow(file), side == "lunasvg" ? "lunasvg" : side == "ours" ? "ours" : "inprocess",
-               0, static_cast<double>(after - before), size.width, size.height});
+  Append(out, {"memory", Narrow(file), side.c_str(), 0, static_cast<double>(after - before),
+               size.width, size.height});
   if (side == "inprocess") UnloadCopy(exports);
   return 0;
 }
