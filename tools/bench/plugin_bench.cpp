@@ -3,52 +3,79 @@
 //
 // Our side goes only through the real exports of the DLL, as the host calls
 // them: ListGetPreviewBitmapW for a thumbnail box (256 x 256) and a view's
-// box (1920 x 1920), and for zoom a viewer made by
-// ListLoadW inside a top-level window of ours whose client area is
-// 1920 x 1080, driven by WM_MOUSEWHEEL notches with the paint and the
-// message queue run to the end in every timed step. The lunasvg side parses
-// the bytes already in memory and renders at the size our side fits (the
-// same fitting and zoom arithmetic), so it is the floor we are measured
-// against: parse + render, nothing else. The platform's share is timed on
-// its own: the file read and the DIB section of the fitted size. Each file's
-// export result is also compared, pixel for pixel, with lunasvg's bitmap
-// un-premultiplied by the library and composited onto white by the exact
-// formula.
+// box (1920 x 1920), and ListLoadW for a viewer inside a top-level window of
+// ours whose client area is 1920 x 1080. Two copies of the DLL are loaded:
+// the built one, which has its renderer program beside it and draws in it
+// ("ours"), and a copy in a temporary folder without one, which draws in
+// this process ("inprocess"). The lunasvg side parses the bytes already in
+// memory and renders at the size our side fits (the same fitting and zoom
+// arithmetic), so it is the floor we are measured against: parse + render,
+// nothing else. The platform's share is timed on its own: the file read and
+// the DIB section of the fitted size. Each file's export result is also
+// compared, pixel for pixel, with lunasvg's bitmap un-premultiplied by the
+// library and composited onto white by the exact formula, and with the
+// in-process copy's.
 //
 //   plugin_bench times  <dll> <corpus folder> <samples.tsv> [repetitions]
-//   plugin_bench memory <dll> <file.svg> <samples.tsv> ours|lunasvg
+//   plugin_bench start  <dll> ours|inprocess <samples.tsv>
+//   plugin_bench memory <dll> <file.svg> <samples.tsv> ours|inprocess|lunasvg
+//   plugin_bench renderer_memory <dll> <typical.svg> <samples.tsv> <large.svg>
 //
 // Samples are appended as tab-separated lines:
 //   phase  file  side  step  milliseconds  width  height
-// Phases "thumbnail" and "view" have sides ours, lunasvg, floor (the
-// Windows calls alone) and written (the same with the DIB written once);
-// phase "identical" has the value 1 or 0 per file and
-// box (side thumbnail or view).
-// "memory" runs one 8192 x 8192 render in a fresh process and records the
-// growth of the peak working set in bytes in place of milliseconds.
+// Phases "thumbnail" and "view" have sides ours, inprocess, lunasvg, floor
+// (the Windows calls alone) and written (the same with the DIB written
+// once); phase "identical" has the value 1 or 0 per file and box (side
+// thumbnail or view), phase "same_modes" the same for ours against
+// inprocess, and "no_bitmap" marks a box where ours drew nothing. "warm" times later thumbnails of a tiny drawing (sides ours and
+// inprocess). The viewer's phases, over the files slowest at the view's box
+// and a generated plot: "open" (sides returned: ListLoadW's return, drawn:
+// the first picture painted, lunasvg), "wheel" (SendMessageW's return for
+// one notch) and "sharp" (until that notch's picture is painted; sides ours
+// and lunasvg).
+// "start" times the first thumbnail of a tiny drawing in a fresh process
+// ("renderers" counts the renderer processes after it). "memory" runs one
+// 8192 x 8192 render in a fresh process and records the growth of the peak
+// working set in bytes in place of milliseconds; "renderer_memory" records
+// a renderer's committed bytes and working set (sides idle, typical, large,
+// each also "... working set").
 #include <windows.h>
 #include <psapi.h>
 
 #include <lunasvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/lister_interface.h"
 #include "raster/fit.h"
+#include "tests/common/window_capture.h"
+#include "tests/renderer/renderer_processes.h"
+#include "tests/windows/temp_folder.h"
 
 namespace {
 
-
 struct Exports {
+  HMODULE module;
   ListGetPreviewBitmapWFunction* previewBitmap;
   ListLoadWFunction* load;
   ListCloseWindowFunction* closeWindow;
+  ListSetDefaultParamsFunction* setDefaultParams;
+};
+
+// The host's ListDefaultParamStruct: only the settings file is read.
+struct DefaultParams {
+  int size;
+  DWORD versionLow;
+  DWORD versionHigh;
+  char iniFile[MAX_PATH];
 };
 
 struct Box {
@@ -61,6 +88,14 @@ constexpr int kClientHeight = 1080;
 constexpr int kZoomNotches = 5;  // in, then the same number out
 constexpr size_t kZoomFiles = 20;
 constexpr int kHostContentBytes = 8192;  // the file's first bytes, as a host hands them over
+constexpr int kWarmRequests = 20;
+constexpr int kPlotDots = 160000;
+// Long enough that a slow render is timed to its end, not cut at the host's
+// thumbnail deadline.
+constexpr const char* kSettings = "[dorpane]\r\nthumbnail_deadline=600000\r\n";
+constexpr const char* kTinyDrawing =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+    "<rect width='16' height='16' fill='#0000ff'/></svg>";
 
 std::wstring Widen(const char* text) {
   const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -188,24 +223,40 @@ double TimeExport(const Exports& exports, const std::wstring& path, int side,
   return elapsed;
 }
 
-// The export's bitmap against lunasvg's, un-premultiplied by the library
-// (convertToRGBA) and composited onto white: (A * C + 255 * (255 - A)) / 255.
-bool IdenticalToLunasvg(const Exports& exports, const std::wstring& path,
-                        const std::string& bytes, int side, FittedSize size,
-                        std::string& content) {
+// An export's bitmap as its rows (top-down BGR), or none.
+struct Rows {
+  int width = 0, height = 0, stride = 0;
+  std::vector<uint8_t> bytes;
+};
+
+Rows ExportRows(const Exports& exports, const std::wstring& path, int side, std::string& content) {
+  Rows rows;
   HBITMAP bitmap = exports.previewBitmap(path.c_str(), side, side, &content[0],
                                          static_cast<int>(content.size()));
-  if (!bitmap) return false;
+  if (!bitmap) return rows;
   DIBSECTION dib = {};
-  bool same = GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib &&
-              dib.dsBm.bmWidth == size.width && dib.dsBm.bmHeight == size.height &&
-              dib.dsBm.bmBits;
+  if (GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib && dib.dsBm.bmBits) {
+    rows.width = dib.dsBm.bmWidth;
+    rows.height = dib.dsBm.bmHeight;
+    rows.stride = dib.dsBm.bmWidthBytes;
+    const uint8_t* bits = static_cast<const uint8_t*>(dib.dsBm.bmBits);
+    rows.bytes.assign(bits, bits + static_cast<size_t>(rows.stride) * rows.height);
+  }
+  DeleteObject(bitmap);
+  return rows;
+}
+
+// The rows against lunasvg's bitmap, un-premultiplied by the library
+// (convertToRGBA) and composited onto white: (A * C + 255 * (255 - A)) / 255.
+bool IdenticalToLunasvg(const Rows& rows, const std::string& bytes, FittedSize size) {
+  bool same = !rows.bytes.empty() && rows.width == size.width && rows.height == size.height;
+  if (!same) return false;
   std::unique_ptr<lunasvg::Document> document =
       lunasvg::Document::loadFromData(bytes.data(), bytes.size());
   lunasvg::Bitmap straight = document->renderToBitmap(size.width, size.height);
   straight.convertToRGBA();
   for (int y = 0; same && y < size.height; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(dib.dsBm.bmBits) + y * dib.dsBm.bmWidthBytes;
+    const uint8_t* row = rows.bytes.data() + static_cast<size_t>(y) * rows.stride;
     const uint8_t* source = straight.data() + y * straight.stride();
     for (int x = 0; same && x < size.width; ++x) {
       const uint32_t a = source[4 * x + 3], k = 255 * (255 - a);
@@ -214,8 +265,19 @@ bool IdenticalToLunasvg(const Exports& exports, const std::wstring& path,
              row[3 * x + 2] == (a * source[4 * x] + k) / 255;
     }
   }
-  DeleteObject(bitmap);
   return same;
+}
+
+// The pixels alone: a row's padding is not part of the picture.
+bool SamePixels(const Rows& a, const Rows& b) {
+  if (a.bytes.empty() || a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y) {
+    if (std::memcmp(a.bytes.data() + static_cast<size_t>(y) * a.stride,
+                    b.bytes.data() + static_cast<size_t>(y) * b.stride, 3 * a.width) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 struct FileTimes {
@@ -229,9 +291,34 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Per file, for each box in turn: ours, lunasvg and the platform's part,
-// interleaved repetition by repetition; then the pixel comparison.
-std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::wstring>& files,
+// Both copies of the plug-in: the one that draws in its renderer, and the
+// one that draws in this process.
+struct Modes {
+  Exports ours;
+  Exports inProcess;
+};
+
+void ComparePixels(const Modes& modes, const std::wstring& path, const std::string& bytes,
+                   const Box& box, FittedSize size, std::string& content, FILE* out) {
+  const std::string name = Narrow(path);
+  const Rows ours = ExportRows(modes.ours, path, box.side, content);
+  // A drawing whose budget is spent at this size has no pixels to compare.
+  if (ours.bytes.empty()) {
+    Append(out, {"no_bitmap", name, box.phase, 0, 1.0, size.width, size.height});
+    return;
+  }
+  Append(out, {"identical", name, box.phase, 0, IdenticalToLunasvg(ours, bytes, size) ? 1.0 : 0.0,
+               size.width, size.height});
+  if (!modes.inProcess.previewBitmap) return;
+  const Rows inProcess = ExportRows(modes.inProcess, path, box.side, content);
+  Append(out, {"same_modes", name, box.phase, 0, SamePixels(ours, inProcess) ? 1.0 : 0.0,
+               size.width, size.height});
+}
+
+// Per file, for each box in turn: ours, the in-process copy, lunasvg and the
+// platform's part, interleaved repetition by repetition; then the pixel
+// comparisons.
+std::vector<FileTimes> RunBoxes(const Modes& modes, const std::vector<std::wstring>& files,
                                 int repetitions, FILE* out) {
   std::vector<FileTimes> rendered;
   for (const std::wstring& path : files) {
@@ -243,9 +330,14 @@ std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::w
       const FittedSize size = FittedFor(bytes, box.side, box.side);
       if (size.width < 1 || size.height < 1) break;  // nothing to render on either side
       ours.clear();
-      for (int r = 0; r < repetitions && exports.previewBitmap; ++r) {
-        ours.push_back(TimeExport(exports, path, box.side, content));
+      for (int r = 0; r < repetitions; ++r) {
+        ours.push_back(TimeExport(modes.ours, path, box.side, content));
         Append(out, {box.phase, name, "ours", r, ours.back(), size.width, size.height});
+        if (modes.inProcess.previewBitmap) {
+          Append(out, {box.phase, name, "inprocess", r,
+                       TimeExport(modes.inProcess, path, box.side, content), size.width,
+                       size.height});
+        }
         Append(out, {box.phase, name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
                      size.height});
         Append(out, {box.phase, name, "floor", r, TimePlatformCalls(path, size, false),
@@ -253,14 +345,22 @@ std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::w
         Append(out, {box.phase, name, "written", r, TimePlatformCalls(path, size, true),
                      size.width, size.height});
       }
-      if (exports.previewBitmap) {
-        const bool same = IdenticalToLunasvg(exports, path, bytes, box.side, size, content);
-        Append(out, {"identical", name, box.phase, 0, same ? 1.0 : 0.0, size.width, size.height});
-      }
+      ComparePixels(modes, path, bytes, box, size, content, out);
     }
     if (!ours.empty()) rendered.push_back({path, std::move(bytes), Median(ours)});
   }
   return rendered;
+}
+
+// Later thumbnails of a tiny drawing: ours goes to a renderer it keeps.
+void RunWarmStarts(const Modes& modes, const std::wstring& tiny, FILE* out) {
+  std::string content = ReadBytes(tiny);
+  for (int r = 0; r < kWarmRequests; ++r) {
+    Append(out, {"warm", Narrow(tiny), "ours", r, TimeExport(modes.ours, tiny, 256, content), 16, 16});
+    if (!modes.inProcess.previewBitmap) continue;
+    Append(out, {"warm", Narrow(tiny), "inprocess", r,
+                 TimeExport(modes.inProcess, tiny, 256, content), 16, 16});
+  }
 }
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -298,8 +398,16 @@ void PumpMessages() {
   }
 }
 
-// One wheel notch over the middle of the viewer, painted and settled.
-double TimeNotch(HWND viewer, int delta) {
+// Until the viewer's picture for its current view is painted: the viewer
+// shows the app-starting pointer while it renders in the background.
+void WaitUntilPainted(HWND viewer) {
+  WaitUntilDrawn(viewer);
+  UpdateWindow(viewer);
+}
+
+// One wheel notch over the middle of the viewer: the time until the message
+// returns, and until its sharp picture is painted.
+void TimeNotch(HWND viewer, int delta, double& returned, double& sharp) {
   RECT client;
   GetClientRect(viewer, &client);
   POINT centre = {client.right / 2, client.bottom / 2};
@@ -307,17 +415,36 @@ double TimeNotch(HWND viewer, int delta) {
   const double start = NowMilliseconds();
   SendMessageW(viewer, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
                MAKELPARAM(centre.x, centre.y));
-  UpdateWindow(viewer);
+  returned = NowMilliseconds() - start;
+  WaitUntilPainted(viewer);
+  sharp = NowMilliseconds() - start;
   PumpMessages();
-  return NowMilliseconds() - start;
 }
 
-void RunZoom(const Exports& exports, HWND host, const FileTimes& file, FILE* out) {
+// ListLoadW's return and the first picture painted, against lunasvg at the
+// fitted size; the viewer, or null when it could not open the file.
+HWND OpenViewer(const Exports& exports, HWND host, const FileTimes& file, FILE* out) {
   const std::string name = Narrow(file.path);
+  const double start = NowMilliseconds();
   HWND viewer = exports.load(host, file.path.c_str(), 0);
-  if (!viewer) return;
-  UpdateWindow(viewer);
+  const double returned = NowMilliseconds() - start;
+  if (!viewer) return nullptr;
+  WaitUntilPainted(viewer);
+  const double drawn = NowMilliseconds() - start;
   PumpMessages();
+  RECT client;
+  GetClientRect(viewer, &client);
+  const FittedSize size = FittedFor(file.bytes, client.right, client.bottom);
+  Append(out, {"open", name, "returned", 0, returned, size.width, size.height});
+  Append(out, {"open", name, "drawn", 0, drawn, size.width, size.height});
+  Append(out, {"open", name, "lunasvg", 0, TimeLunasvg(file.bytes, size), size.width, size.height});
+  return viewer;
+}
+
+void RunViewer(const Exports& exports, HWND host, const FileTimes& file, FILE* out) {
+  const std::string name = Narrow(file.path);
+  HWND viewer = OpenViewer(exports, host, file, out);
+  if (!viewer) return;
   RECT client;
   GetClientRect(viewer, &client);
   float zoom = 1.0f;
@@ -327,13 +454,34 @@ void RunZoom(const Exports& exports, HWND host, const FileTimes& file, FILE* out
     const FittedSize size = FittedFor(
         file.bytes, static_cast<int>(static_cast<float>(client.right) * zoom + 0.5f),
         static_cast<int>(static_cast<float>(client.bottom) * zoom + 0.5f));
-    Append(out, {"zoom", name, "ours", step, TimeNotch(viewer, zoomIn ? 120 : -120), size.width,
-                 size.height});
-    Append(out, {"zoom", name, "lunasvg", step, TimeLunasvg(file.bytes, size), size.width,
+    double returned = 0, sharp = 0;
+    TimeNotch(viewer, zoomIn ? 120 : -120, returned, sharp);
+    Append(out, {"wheel", name, "ours", step, returned, size.width, size.height});
+    Append(out, {"sharp", name, "ours", step, sharp, size.width, size.height});
+    Append(out, {"sharp", name, "lunasvg", step, TimeLunasvg(file.bytes, size), size.width,
                  size.height});
   }
   exports.closeWindow(viewer);
   PumpMessages();
+}
+
+// A scatter plot of the size a data export reaches: dots at pseudo-random
+// places (a fixed sequence, so every run draws the same file).
+std::string PlotDrawing() {
+  std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000' viewBox='0 0 1000 1000'>\n";
+  uint32_t seed = 12345;
+  char dot[64];
+  for (int i = 0; i < kPlotDots; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t x = (seed >> 8) % 1000;
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t y = (seed >> 8) % 1000;
+    std::snprintf(dot, sizeof dot, "<circle cx='%u' cy='%u' r='2' fill='#%03x'/>\n", x, y,
+                  (seed >> 4) & 0xFFF);
+    svg += dot;
+  }
+  return svg + "</svg>\n";
 }
 
 // GetProcAddress's generic pointer, through void* to the export's own type.
@@ -342,37 +490,101 @@ Function Bind(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-Exports BindExports(const std::wstring& dll) {
+// Loads the DLL and hands it a settings file of ours in folder.
+Exports BindExports(const std::wstring& dll, const TempFolder& folder) {
   HMODULE module = LoadLibraryW(dll.c_str());
   Exports exports = {};
   if (!module) {
     std::fprintf(stderr, "cannot load %s\n", Narrow(dll).c_str());
     return exports;
   }
+  exports.module = module;
   exports.previewBitmap = Bind<ListGetPreviewBitmapWFunction*>(module, "ListGetPreviewBitmapW");
   exports.load = Bind<ListLoadWFunction*>(module, "ListLoadW");
   exports.closeWindow = Bind<ListCloseWindowFunction*>(module, "ListCloseWindow");
+  exports.setDefaultParams = Bind<ListSetDefaultParamsFunction*>(module, "ListSetDefaultParams");
   if (!exports.previewBitmap) std::fprintf(stderr, "no export ListGetPreviewBitmapW\n");
   if (!exports.load || !exports.closeWindow) std::fprintf(stderr, "no export ListLoadW/ListCloseWindow\n");
+  if (exports.setDefaultParams) {
+    const std::string ini = Narrow(folder.Write(L"settings.ini", kSettings));
+    DefaultParams params = {static_cast<int>(sizeof(DefaultParams)), 12, 2, {}};
+    ini.copy(params.iniFile, MAX_PATH - 1);
+    exports.setDefaultParams(&params);
+  }
   return exports;
 }
 
-int RunTimes(const Exports& exports, const std::wstring& corpus, FILE* out, int repetitions) {
-  std::vector<std::wstring> files;
-  CollectSvgFiles(corpus, files);
-  std::sort(files.begin(), files.end());
-  std::vector<FileTimes> rendered = RunBoxes(exports, files, repetitions, out);
-  std::fprintf(stderr, "%zu of %zu files rendered\n", rendered.size(), files.size());
-  if (!exports.load || !exports.closeWindow || !exports.previewBitmap) return 0;
+// A copy of the DLL in folder, where no renderer lies beside it: that copy
+// draws in this process.
+Exports BindInProcessCopy(const std::wstring& dll, const TempFolder& folder) {
+  const std::wstring copy = folder.PathOf(L"dorpane-inprocess.wlx64");
+  if (!CopyFileW(dll.c_str(), copy.c_str(), FALSE)) {
+    std::fprintf(stderr, "cannot copy %s\n", Narrow(dll).c_str());
+    return {};
+  }
+  return BindExports(copy, folder);
+}
 
+// A thumbnail's worker thread lets go of the module just after the export
+// returns; the copy's file can go only once it has.
+void UnloadCopy(const Exports& exports) {
+  if (!exports.module) return;
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(exports.module, path, MAX_PATH);
+  FreeLibrary(exports.module);
+  for (int wait = 0; wait < 300 && GetModuleHandleW(path); ++wait) Sleep(10);
+}
+
+std::vector<FileTimes> SlowestWithPlot(std::vector<FileTimes> rendered, const TempFolder& folder,
+                                       FILE* out) {
   std::sort(rendered.begin(), rendered.end(),
             [](const FileTimes& a, const FileTimes& b) { return a.ourMedian > b.ourMedian; });
   rendered.resize(std::min(rendered.size(), kZoomFiles));
+  std::string plot = PlotDrawing();
+  const std::wstring path = folder.Write(L"plot.svg", plot);
+  Append(out, {"plot", Narrow(path), "bytes", 0, static_cast<double>(plot.size()), 0, 0});
+  rendered.push_back({path, std::move(plot), 0});
+  return rendered;
+}
+
+int RunTimes(const std::wstring& dll, const std::wstring& corpus, FILE* out, int repetitions) {
+  TempFolder folder;
+  const Modes modes = {BindExports(dll, folder), BindInProcessCopy(dll, folder)};
+  if (!modes.ours.previewBitmap) return 1;
+  std::vector<std::wstring> files;
+  CollectSvgFiles(corpus, files);
+  std::sort(files.begin(), files.end());
+  std::vector<FileTimes> rendered = RunBoxes(modes, files, repetitions, out);
+  std::fprintf(stderr, "%zu of %zu files rendered\n", rendered.size(), files.size());
+  RunWarmStarts(modes, folder.Write(L"tiny.svg", kTinyDrawing), out);
+  UnloadCopy(modes.inProcess);
+  if (!modes.ours.load || !modes.ours.closeWindow) return 0;
+
   HWND host = CreateHostWindow();
   RECT client;
   GetClientRect(host, &client);
   std::fprintf(stderr, "host client area %ld x %ld\n", client.right, client.bottom);
-  for (const FileTimes& file : rendered) RunZoom(exports, host, file, out);
+  for (const FileTimes& file : SlowestWithPlot(std::move(rendered), folder, out)) {
+    RunViewer(modes.ours, host, file, out);
+  }
+  DestroyWindow(host);
+  return 0;
+}
+
+// The first thumbnail of a tiny drawing in this fresh process: ours starts
+// its renderer for it.
+int RunStart(const std::wstring& dll, const std::string& side, FILE* out) {
+  TempFolder folder;
+  const bool inProcess = side == "inprocess";
+  const Exports exports = inProcess ? BindInProcessCopy(dll, folder) : BindExports(dll, folder);
+  if (!exports.previewBitmap) return 1;
+  const std::wstring tiny = folder.Write(L"tiny.svg", kTinyDrawing);
+  std::string content = kTinyDrawing;
+  const double first = TimeExport(exports, tiny, 256, content);
+  Append(out, {"start", "tiny.svg", inProcess ? "inprocess" : "ours", 0, first, 16, 16});
+  Append(out, {"renderers", "tiny.svg", inProcess ? "inprocess" : "ours", 0,
+               static_cast<double>(RendererProcessIds().size()), 0, 0});
+  if (inProcess) UnloadCopy(exports);
   return 0;
 }
 
@@ -383,23 +595,120 @@ size_t PeakWorkingSet() {
   return counters.PeakWorkingSetSize;
 }
 
-int RunMemory(const Exports& exports, const std::wstring& file, FILE* out, bool ours) {
+// side: ours (the client of a renderer), inprocess (the copy) or lunasvg.
+int RunMemory(const std::wstring& dll, const std::wstring& file, FILE* out,
+              const std::string& side) {
+  TempFolder folder;
+  const Exports exports =
+      side == "inprocess" ? BindInProcessCopy(dll, folder) : BindExports(dll, folder);
   const std::string bytes = ReadBytes(file);
   std::string content = bytes.substr(0, kHostContentBytes);
   const FittedSize size = FittedFor(bytes, kMaxRasterSide, kMaxRasterSide);
   const size_t before = PeakWorkingSet();
-  if (ours) {
+  if (side == "lunasvg") {
+    TimeLunasvg(bytes, size);
+  } else {
     if (!exports.previewBitmap) return 1;
     HBITMAP bitmap = exports.previewBitmap(file.c_str(), kMaxRasterSide, kMaxRasterSide,
                                            &content[0], static_cast<int>(content.size()));
     if (!bitmap) return 1;
     DeleteObject(bitmap);
-  } else {
-    TimeLunasvg(bytes, size);
   }
   const size_t after = PeakWorkingSet();
-  Append(out, {"memory", Narrow(file), ours ? "ours" : "lunasvg", 0,
-               static_cast<double>(after - before), size.width, size.height});
+  Append(out, {"memory", Narrow(file), side.c_str(), 0, static_cast<double>(after - before),
+               size.width, size.height});
+  if (side == "inprocess") UnloadCopy(exports);
+  return 0;
+}
+
+std::vector<HANDLE> OpenRenderers() {
+  std::vector<HANDLE> renderers;
+  for (DWORD id : RendererProcessIds()) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    if (process) renderers.push_back(process);
+  }
+  return renderers;
+}
+
+PROCESS_MEMORY_COUNTERS MemoryOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  K32GetProcessMemoryInfo(process, &counters, sizeof counters);
+  return counters;
+}
+
+// The most any one renderer holds now: its committed private memory, and
+// its working set, which also counts the pages of the pixel section it
+// draws into (a section of the client's, not the renderer's commitment).
+struct RendererMemory {
+  double committed, workingSet;
+};
+
+RendererMemory LargestNow(const std::vector<HANDLE>& renderers) {
+  RendererMemory largest = {0, 0};
+  for (HANDLE process : renderers) {
+    const PROCESS_MEMORY_COUNTERS counters = MemoryOf(process);
+    largest.committed = std::max(largest.committed, static_cast<double>(counters.PagefileUsage));
+    largest.workingSet = std::max(largest.workingSet, static_cast<double>(counters.WorkingSetSize));
+  }
+  return largest;
+}
+
+void KeepLarger(RendererMemory& peak, const RendererMemory& now) {
+  peak.committed = std::max(peak.committed, now.committed);
+  peak.workingSet = std::max(peak.workingSet, now.workingSet);
+}
+
+// The renderers polled from outside while a thumbnail renders: the control
+// block that carries the renderer's own figure is the plug-in's, not ours.
+RendererMemory PeakDuring(const std::vector<HANDLE>& renderers, const Exports& exports,
+                          const std::wstring& file, int side) {
+  std::string content = ReadBytes(file).substr(0, kHostContentBytes);
+  std::atomic<bool> done(false);
+  RendererMemory peak = LargestNow(renderers);
+  std::thread watcher([&] {
+    while (!done) {
+      KeepLarger(peak, LargestNow(renderers));
+      Sleep(1);
+    }
+  });
+  TimeExport(exports, file, side, content);
+  done = true;
+  watcher.join();
+  KeepLarger(peak, LargestNow(renderers));
+  return peak;
+}
+
+void AppendRendererMemory(FILE* out, const std::string& name, const char* committed,
+                          const char* workingSet, const RendererMemory& memory, FittedSize size) {
+  Append(out, {"renderer_memory", name, committed, 0, memory.committed, size.width, size.height});
+  Append(out, {"renderer_memory", name, workingSet, 0, memory.workingSet, size.width, size.height});
+}
+
+// One renderer: after its first answer (a tiny drawing), and at most during
+// a typical render (a view's box) and an 8192 x 8192 one.
+int RunRendererMemory(const std::wstring& dll, const std::wstring& typical, FILE* out,
+                      const std::wstring& large) {
+  TempFolder folder;
+  const Exports exports = BindExports(dll, folder);
+  if (!exports.previewBitmap) return 1;
+  const std::wstring tiny = folder.Write(L"tiny.svg", kTinyDrawing);
+  std::string content = kTinyDrawing;
+  TimeExport(exports, tiny, 256, content);
+  const std::vector<HANDLE> renderers = OpenRenderers();
+  if (renderers.empty()) {
+    std::fprintf(stderr, "no renderer process\n");
+    return 1;
+  }
+  AppendRendererMemory(out, "tiny.svg", "idle", "idle working set", LargestNow(renderers), {16, 16});
+  AppendRendererMemory(out, Narrow(typical), "typical", "typical working set",
+                       PeakDuring(renderers, exports, typical, kBoxes[1].side),
+                       FittedFor(ReadBytes(typical), kBoxes[1].side, kBoxes[1].side));
+  AppendRendererMemory(out, Narrow(large), "large", "large working set",
+                       PeakDuring(renderers, exports, large, kMaxRasterSide),
+                       FittedFor(ReadBytes(large), kMaxRasterSide, kMaxRasterSide));
+  Append(out, {"renderers", "renderer_memory", "ours", 0, static_cast<double>(renderers.size()), 0, 0});
+  for (HANDLE process : renderers) CloseHandle(process);
   return 0;
 }
 
@@ -407,18 +716,23 @@ int RunMemory(const Exports& exports, const std::wstring& file, FILE* out, bool 
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: plugin_bench times|memory <dll> <corpus|file> <samples.tsv> ...\n");
+    std::fprintf(stderr,
+                 "usage: plugin_bench times|start|memory|renderer_memory <dll> ... <samples.tsv> ...\n");
     return 2;
   }
   const std::string mode = argv[1];
   FILE* out = _wfopen(Widen(argv[4]).c_str(), L"a");
   if (!out) return 2;
-  const Exports exports = BindExports(Widen(argv[2]));
+  const std::wstring dll = Widen(argv[2]);
   int status = 2;
   if (mode == "times") {
-    status = RunTimes(exports, Widen(argv[3]), out, argc > 5 ? std::max(1, std::atoi(argv[5])) : 3);
+    status = RunTimes(dll, Widen(argv[3]), out, argc > 5 ? std::max(1, std::atoi(argv[5])) : 3);
+  } else if (mode == "start") {
+    status = RunStart(dll, argv[3], out);
   } else if (mode == "memory" && argc > 5) {
-    status = RunMemory(exports, Widen(argv[3]), out, std::string(argv[5]) == "ours");
+    status = RunMemory(dll, Widen(argv[3]), out, argv[5]);
+  } else if (mode == "renderer_memory" && argc > 5) {
+    status = RunRendererMemory(dll, Widen(argv[3]), out, Widen(argv[5]));
   }
   std::fclose(out);
   return status;

@@ -19,6 +19,10 @@ from collections import defaultdict
 # Goals of the one-pass work order, as ratios of figures from one run.
 COMPOSITE_GOAL = 1.3                 # the pass at 8192 x 8192 against memcpy
 BOX_GOALS = {"thumbnail": 1.15, "view": 1.30}  # ours / (lunasvg + platform floor)
+MODE_GOALS = {"thumbnail": 1.15, "view": 1.03}  # through the renderer / in process
+WHEEL_GOAL_MS = 16                   # SendMessageW(WM_MOUSEWHEEL) returns, median
+SHARP_GOAL = 0.8                     # the sharp picture / lunasvg's parse + render
+BEFORE_STEP_MS = (233.24, 577.09)    # a zoom step, median and p90, when the message waited
 PREVIOUS_PEAK_MIB = 452.6            # an 8192 x 8192 render before the one pass
 FORMS = ["Memcpy", "CompositeScalar", "CompositeSse2", "CompositeSsse3", "CompositeAvx2",
          "CompositeDispatched", "CompositeDispatchedCheckerboard"]
@@ -149,71 +153,228 @@ def box_section(rows, phase, title, lines):
             "with_written": median(with_written) if with_written else None}
 
 
-def zoom_section(rows, lines):
-    files = {n: s for n, s in per_file(rows, "zoom").items() if {"ours", "lunasvg"} <= s.keys()}
-    lines += ["## Zoom steps in a viewer (64-bit DLL under wine64)", "",
-              "The twenty files slowest at the view's box, each opened with `ListLoadW` in a "
-              "1920 x 1080 client area, then wheel notches in and out; each step is timed from "
-              "`WM_MOUSEWHEEL` until the paint is done and the queue is empty (the viewer renders "
-              "into the buffer it keeps), against lunasvg's parse + render at the size that step "
-              "fits. Per file the median over its steps. No goal: the paint through Wine's X11 "
-              "driver is part of the step.", ""]
-    if not files:
+def mode_section(rows, lines):
+    lines += ["## Through the renderer against in process (64-bit DLL under wine64)", "",
+              "The same files and boxes as above, through two copies of the DLL loaded in one "
+              "process: the built one, with `dorpane-render64.exe` beside it, which draws in its "
+              "renderer, and a copy in a temporary folder without it, which draws in the calling "
+              "process; interleaved per file with the figures above. Per file the median of its "
+              "repetitions, then renderer / in-process per file; the table gives the median and "
+              "p90 over the files.", "",
+              "| box | files | renderer ms | in-process ms | renderer / in-process | p90 |",
+              "|---|---|---|---|---|---|"]
+    figures = {}
+    for phase in ("thumbnail", "view"):
+        files = {n: s for n, s in per_file(rows, phase).items() if {"ours", "inprocess"} <= s.keys()}
+        if not files:
+            lines.append(f"| {phase} | 0 | | | no samples | |")
+            continue
+        values = [s["ours"] / s["inprocess"] for s in files.values() if s["inprocess"] > 0]
+        figures[phase] = {"ratio": median(values), "p90": percentile(values, 0.9), "values": values}
+        lines.append(f"| {phase} | {len(files)} | {median([s['ours'] for s in files.values()]):.3f} | "
+                     f"{median([s['inprocess'] for s in files.values()]):.3f} | "
+                     f"{median(values):.3f} | {percentile(values, 0.9):.3f} |")
+    lines.append("")
+    return figures
+
+
+def start_section(rows, lines):
+    lines += ["## The renderer's start", "",
+              "Cold: the first thumbnail (256 x 256) of a tiny drawing in a fresh process, through "
+              "the DLL with its renderer (which starts the renderer for it) and through the copy "
+              "without one, each in its own processes, alternating. Warm: later thumbnails of the "
+              "same drawing, to a renderer the plug-in keeps, against the copy, interleaved in the "
+              "process of the thumbnails above. Medians over the processes and the requests.", ""]
+    cold = defaultdict(list)
+    renderers = defaultdict(list)
+    for p, name, side, _, value, _, _ in rows:
+        if p == "start":
+            cold[side].append(value)
+        elif p == "renderers" and name == "tiny.svg":
+            renderers[side].append(int(value))
+    warm = defaultdict(list)
+    for p, _, side, _, value, _, _ in rows:
+        if p == "warm":
+            warm[side].append(value)
+    lines += ["| start | samples | renderer ms (median) | p90 | in-process ms (median) | p90 | renderer / in-process |",
+              "|---|---|---|---|---|---|---|"]
+    figures = {}
+    for label, samples in (("cold", cold), ("warm", warm)):
+        if not samples.get("ours") or not samples.get("inprocess"):
+            lines.append(f"| {label} | 0 | no samples | | | | |")
+            continue
+        ours, alone = samples["ours"], samples["inprocess"]
+        figures[label] = (median(ours), median(alone), median(ours) / median(alone))
+        lines.append(f"| {label} | {len(ours)} + {len(alone)} | {median(ours):.2f} | {percentile(ours, 0.9):.2f} | "
+                     f"{median(alone):.2f} | {percentile(alone, 0.9):.2f} | {figures[label][2]:.2f} |")
+    lines += ["", "Renderer processes after the cold start's thumbnail: with the renderer "
+              f"{sorted(set(renderers.get('ours', [])))}, in process {sorted(set(renderers.get('inprocess', [])))} "
+              "(counted by a toolhelp snapshot of this process's children).", ""]
+    return figures
+
+
+def renderer_memory_section(rows, lines):
+    memory = {side: (value, name, w, h) for p, name, side, _, value, w, h in rows if p == "renderer_memory"}
+    lines += ["## Memory per renderer", "",
+              "One renderer, measured from outside (`K32GetProcessMemoryInfo` on the child, found by a "
+              "toolhelp snapshot, polled every millisecond during a render): its committed private "
+              "memory (`PagefileUsage`) and its working set. Idle: after its first answer (a tiny "
+              "drawing); typical: at most while it draws the pass's drawing at a view's box; large: "
+              "at most during an 8192 x 8192 thumbnail. The renderer draws a large raster straight "
+              "into the pixel section the plug-in hands it, which is the plug-in's commitment, not "
+              "the renderer's: those pages show in its working set only.", ""]
+    if "idle" not in memory:
+        lines += ["No samples (no renderer process was found).", ""]
+        return None
+    lines += ["| state | drawing | size | committed MiB | working set MiB |", "|---|---|---|---|---|"]
+    for state in ("idle", "typical", "large"):
+        if state not in memory:
+            continue
+        value, name, w, h = memory[state]
+        working = memory.get(f"{state} working set", (float("nan"),))[0]
+        lines.append(f"| {state} | `{short_name(name)}` | {w} x {h} | {value / 2**20:.1f} | {working / 2**20:.1f} |")
+    lines.append("")
+    return {state: memory[state][0] for state in ("idle", "typical", "large") if state in memory}
+
+
+def viewer_files(rows, phase, sides):
+    return {n: s for n, s in per_file(rows, phase).items() if set(sides) <= s.keys()}
+
+
+def plot_name(rows):
+    return next((name for p, name, *_ in rows if p == "plot"), None)
+
+
+def viewer_section(rows, lines):
+    wheel = viewer_files(rows, "wheel", ["ours"])
+    sharp = viewer_files(rows, "sharp", ["ours", "lunasvg"])
+    plot = plot_name(rows)
+    plot_bytes = next((value for p, _, _, _, value, _, _ in rows if p == "plot"), 0)
+    lines += ["## The viewer never waits (64-bit DLL under wine64, through its renderer)", "",
+              "The twenty files slowest at the view's box and a generated plot of "
+              f"{plot_bytes / 1e6:.1f} MB (160,000 `<circle>`s, each with its coordinates and a fill), "
+              "each opened with `ListLoadW` in a 1920 x 1080 client area, then five wheel notches in "
+              "and five out. Each notch is timed from sending `WM_MOUSEWHEEL` until `SendMessageW` "
+              "returns (the host's thread is free again), and until the sharp picture is painted: "
+              "the window's messages are handled until the viewer no longer shows the app-starting "
+              "pointer on `WM_SETCURSOR`, then `UpdateWindow`. The sharp picture is held against "
+              "lunasvg's parse + render at the size that notch fits; the viewer keeps its parse. "
+              "Per file the median over its notches; the table gives the median and p90 over the "
+              "files. A render done within 50 ms is shown in the message that asked for it, so a "
+              "notch's return includes up to 50 ms of waiting.", ""]
+    if not wheel or not sharp:
         lines += ["No samples.", ""]
-        return
-    values = [s["ours"] / s["lunasvg"] for s in files.values()]
+        return None
+    returns = [s["ours"] for s in wheel.values()]
+    pictures = [s["ours"] for s in sharp.values()]
+    luna = [s["lunasvg"] for s in sharp.values()]
+    ratios = [s["ours"] / s["lunasvg"] for s in sharp.values()]
     lines += ["| figure | median | p90 |", "|---|---|---|",
-              f"| ours, ms per step | {median([s['ours'] for s in files.values()]):.2f} | "
-              f"{percentile([s['ours'] for s in files.values()], 0.9):.2f} |",
-              f"| lunasvg, ms per step | {median([s['lunasvg'] for s in files.values()]):.2f} | "
-              f"{percentile([s['lunasvg'] for s in files.values()], 0.9):.2f} |",
-              f"| ours / lunasvg | {median(values):.3f} | {percentile(values, 0.9):.3f} |", ""]
+              f"| `SendMessageW(WM_MOUSEWHEEL)` returns, ms per notch | {median(returns):.2f} | {percentile(returns, 0.9):.2f} |",
+              f"| the sharp picture painted, ms per notch | {median(pictures):.2f} | {percentile(pictures, 0.9):.2f} |",
+              f"| lunasvg parse + render at that size, ms | {median(luna):.2f} | {percentile(luna, 0.9):.2f} |",
+              f"| sharp picture / lunasvg parse + render | {median(ratios):.3f} | {percentile(ratios, 0.9):.3f} |",
+              f"| before: a notch while the message waited for the render, ms | {BEFORE_STEP_MS[0]:.2f} | {BEFORE_STEP_MS[1]:.2f} |",
+              "", f"{len(sharp)} files. Slowest to return:", "",
+              "| file | returns ms | sharp ms | lunasvg ms |", "|---|---|---|---|"]
+    for name in sorted(wheel, key=lambda n: wheel[n]["ours"], reverse=True)[:5]:
+        label = "the generated plot" if name == plot else f"`{short_name(name)}`"
+        lines.append(f"| {label} | {wheel[name]['ours']:.2f} | {sharp[name]['ours']:.2f} | {sharp[name]['lunasvg']:.2f} |")
+    lines.append("")
+    opened = viewer_files(rows, "open", ["returned", "drawn", "lunasvg"])
+    if plot in opened:
+        o = opened[plot]
+        lines += [f"Opening the plot: `ListLoadW` returns after {o['returned']:.1f} ms; its first "
+                  f"picture is painted {o['drawn']:.1f} ms after the call (lunasvg's parse + render "
+                  f"at the fitted size: {o['lunasvg']:.1f} ms).", ""]
+    others = [s for n, s in opened.items() if n != plot]
+    if others:
+        lines += [f"Opening the other {len(others)} files: `ListLoadW` returns after "
+                  f"{median([s['returned'] for s in others]):.1f} ms (median; p90 "
+                  f"{percentile([s['returned'] for s in others], 0.9):.1f}), the first picture "
+                  f"after {median([s['drawn'] for s in others]):.1f} ms (p90 "
+                  f"{percentile([s['drawn'] for s in others], 0.9):.1f}).", ""]
+    return {"wheel": median(returns), "wheel_p90": percentile(returns, 0.9), "sharp": median(ratios),
+            "sharp_p90": percentile(ratios, 0.9), "returns": returns, "ratios": ratios,
+            "open": opened.get(plot)}
 
 
 def identity_section(rows, lines):
     results = defaultdict(list)
+    undrawn = defaultdict(list)
     for p, name, side, _, value, _, _ in rows:
-        if p == "identical":
-            results[side].append((value == 1.0, name))
+        if p in ("identical", "same_modes"):
+            results[(p, side)].append((value == 1.0, name))
+        elif p == "no_bitmap":
+            undrawn[side].append(name)
     lines += ["## Pixels", "",
               "Each file's bitmap from the export, compared byte for byte with lunasvg's bitmap "
               "un-premultiplied by the library (`convertToRGBA`) and composited onto white by "
-              "(A x C + 255 x (255 - A)) / 255.", "", "| box | files | identical |", "|---|---|---|"]
-    for side, outcomes in sorted(results.items()):
+              "(A x C + 255 x (255 - A)) / 255; and the bitmap drawn through the renderer compared "
+              "byte for byte with the in-process copy's. A file the export drew no bitmap for (its "
+              "thumbnail budget spent at that size) has nothing to compare and is listed apart.", "",
+              "| comparison | box | files | identical |", "|---|---|---|---|"]
+    labels = {"identical": "lunasvg + exact formula", "same_modes": "renderer = in process"}
+    for (phase, side), outcomes in sorted(results.items()):
         same = sum(1 for ok, _ in outcomes if ok)
-        lines.append(f"| {side} | {len(outcomes)} | {same} |")
+        lines.append(f"| {labels[phase]} | {side} | {len(outcomes)} | {same} |")
         for ok, name in outcomes:
             if not ok:
-                lines.append(f"| differs: `{short_name(name)}` | | |")
+                lines.append(f"| differs: `{short_name(name)}` | | | |")
+    for side, names in sorted(undrawn.items()):
+        for name in names:
+            lines.append(f"| no bitmap: `{short_name(name)}` | {side} | | |")
     lines.append("")
-    return {side: (sum(1 for ok, _ in o if ok), len(o)) for side, o in results.items()}
+    return ({key: (sum(1 for ok, _ in o if ok), len(o)) for key, o in results.items()},
+            {side: len(names) for side, names in undrawn.items()})
 
 
 def memory_section(rows, lines):
     lines += ["## Peak working set of one 8192 x 8192 render", "",
               "Growth of `PeakWorkingSetSize` (`K32GetProcessMemoryInfo`) across one call in a "
-              "fresh process: ours through `ListGetPreviewBitmapW`, lunasvg alone through "
-              "`loadFromData` + `renderToBitmap`.", ""]
+              "fresh process: the in-process copy of the DLL (the whole render in the calling "
+              "process, as before the renderer) and the DLL with its renderer (the calling process "
+              "only; the render's memory is the renderer's, above) through `ListGetPreviewBitmapW`, "
+              "lunasvg alone through `loadFromData` + `renderToBitmap`.", ""]
     memory = {side: (value, w, h, name) for p, name, side, _, value, w, h in rows if p == "memory"}
-    if "ours" not in memory:
-        lines += ["No sample of our side (export missing or the render failed).", ""]
+    if "inprocess" not in memory:
+        lines += ["No sample of the in-process copy (export missing or the render failed).", ""]
         return None
-    value, w, h, name = memory["ours"]
+    value, w, h, name = memory["inprocess"]
     lines += [f"File `{short_name(name)}` fitted to {w} x {h}: lunasvg's bitmap is "
               f"{4 * w * h / 2**20:.1f} MiB, the DIB {bgr_stride(w) * h / 2**20:.1f} MiB.", "",
-              "| figure | MiB |", "|---|---|", f"| ours, peak growth | {value / 2**20:.1f} |"]
+              "| figure | MiB |", "|---|---|", f"| in process, peak growth | {value / 2**20:.1f} |"]
+    if "ours" in memory:
+        lines.append(f"| with the renderer, the calling process's peak growth | {memory['ours'][0] / 2**20:.1f} |")
     if "lunasvg" in memory:
         lines.append(f"| lunasvg alone, peak growth | {memory['lunasvg'][0] / 2**20:.1f} |")
     lines += [f"| before the one pass | {PREVIOUS_PEAK_MIB:.1f} |", ""]
     return value
 
 
-def chart(runs, boxes, png):
+def sorted_panel(axis, series, goal, title, ylabel, log=False):
+    """Per-file values sorted, one series a label, and each goal as a dashed line."""
+    for label, values in series:
+        if values:
+            axis.plot(range(len(values)), sorted(values), marker=".", linestyle="none",
+                      label=f"{label} (median {median(values):.3f})")
+    for (value, label), colour in zip(goal, ("red", "purple")):
+        axis.axhline(value, color=colour, linestyle="--", label=label)
+    if log:
+        axis.set_yscale("log")
+    axis.set_xlabel("files, sorted")
+    axis.set_ylabel(ylabel)
+    axis.set_title(title)
+    axis.legend(fontsize=7)
+
+
+def chart(runs, boxes, modes, viewer, png):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    fig, axes = plt.subplots(1, 3, figsize=(15, 4.5))
+    fig, grid = plt.subplots(2, 3, figsize=(15, 9))
+    axes = grid[0]
     names = [n for n in FORMS if any(k[0] == n for k in runs)]
     keys = sorted({k[1:] for k in runs}, key=lambda k: (-k[2], -k[0]))
     width = 0.8 / max(1, len(keys))
@@ -246,6 +407,15 @@ def chart(runs, boxes, png):
         axis.set_ylabel("ours / (lunasvg + platform floor)")
         axis.set_title(title)
         axis.legend()
+    sorted_panel(grid[1][0], [(box, modes.get(box, {}).get("values", [])) for box in ("thumbnail", "view")],
+                 [(MODE_GOALS[box], f"goal {box} {MODE_GOALS[box]}") for box in ("thumbnail", "view")],
+                 "Renderer / in process", "renderer / in process, per file", log=True)
+    sorted_panel(grid[1][1], [("notch", (viewer or {}).get("returns", []))],
+                 [(WHEEL_GOAL_MS, f"goal {WHEEL_GOAL_MS} ms")],
+                 "Viewer: SendMessageW(WM_MOUSEWHEEL) returns", "ms per notch (median per file)")
+    sorted_panel(grid[1][2], [("notch", (viewer or {}).get("ratios", []))],
+                 [(SHARP_GOAL, f"goal {SHARP_GOAL}x")],
+                 "Viewer: sharp picture painted", "sharp / lunasvg parse + render, per file", log=True)
     fig.tight_layout()
     fig.savefig(png, dpi=90)
 
@@ -263,8 +433,11 @@ def main(composite_json, samples_tsv, markdown, png):
     composite = composite_section(runs, cpu, body)
     boxes = {"thumbnail": box_section(rows, "thumbnail", "Thumbnails 256 x 256 (64-bit DLL under wine64)", body),
              "view": box_section(rows, "view", "A view's box, 1920 x 1920 (64-bit DLL under wine64)", body)}
+    modes = mode_section(rows, body)
     identical = identity_section(rows, body)
-    zoom_section(rows, body)
+    start_section(rows, body)
+    renderer_memory_section(rows, body)
+    viewer = viewer_section(rows, body)
     peak = memory_section(rows, body)
 
     goals = ["## Goals", "", "| goal | measured | verdict |", "|---|---|---|"]
@@ -303,13 +476,39 @@ def main(composite_json, samples_tsv, markdown, png):
                          "where pixels are neither opaque nor transparent it also un-premultiplies "
                          "(a table load and two 16-bit multiplies per channel pair) before the exact "
                          "divide by 255.")
+    for label, phase in (("thumbnail 256x256", "thumbnail"), ("view 1920x1920", "view")):
+        goal = MODE_GOALS[phase]
+        f = modes.get(phase)
+        if f is None:
+            goals.append(f"| {label}: through the renderer <= {goal}x in process | no samples | not measured |")
+            continue
+        goals.append(f"| {label}: through the renderer <= {goal}x in process, median over files "
+                     f"| {f['ratio']:.3f}x (p90 {f['p90']:.3f}x) | {verdict(f['ratio'] <= goal)} |")
+    if viewer is None:
+        goals += [f"| viewer: wheel notch returns in <= {WHEEL_GOAL_MS} ms | no samples | not measured |",
+                  f"| viewer: sharp picture <= {SHARP_GOAL}x lunasvg parse + render | no samples | not measured |"]
+    else:
+        goals += [f"| viewer: `SendMessageW(WM_MOUSEWHEEL)` returns in <= {WHEEL_GOAL_MS} ms, median over files "
+                  f"| {viewer['wheel']:.2f} ms (p90 {viewer['wheel_p90']:.2f} ms) | {verdict(viewer['wheel'] <= WHEEL_GOAL_MS)} |",
+                  f"| viewer: sharp picture painted <= {SHARP_GOAL}x lunasvg parse + render, median over files "
+                  f"| {viewer['sharp']:.3f}x (p90 {viewer['sharp_p90']:.3f}x) | {verdict(viewer['sharp'] <= SHARP_GOAL)} |"]
+        if viewer["wheel"] > WHEEL_GOAL_MS:
+            waited = sum(1 for r in viewer["returns"] if r >= 50)
+            notes.append(f"- Wheel notch: the median file's notch returns after {viewer['wheel']:.2f} ms; "
+                         f"{waited} of {len(viewer['returns'])} files return after 50 ms or more. The "
+                         "viewer waits up to 50 ms in the message for the render it asked for, so that a "
+                         "render done by then is shown at once, without a scaled picture in between; "
+                         "these are the slowest files, whose renders take longer than that.")
     if peak is not None:
-        goals.append(f"| peak of an 8192x8192 render below {PREVIOUS_PEAK_MIB} MiB "
+        goals.append(f"| peak of an 8192x8192 render in process below {PREVIOUS_PEAK_MIB} MiB "
                      f"| {peak / 2**20:.1f} MiB | {verdict(peak / 2**20 < PREVIOUS_PEAK_MIB)} |")
     else:
         goals.append("| peak of an 8192x8192 render | no sample | not measured |")
-    for side, (same, total) in sorted(identical.items()):
-        goals.append(f"| every file identical to lunasvg + exact formula ({side}) | {same} of {total} "
+    labels = {"identical": "identical to lunasvg + exact formula", "same_modes": "identical through the renderer and in process"}
+    compared, undrawn = identical
+    for (phase, side), (same, total) in sorted(compared.items()):
+        apart = f" ({undrawn[side]} drew no bitmap)" if undrawn.get(side) else ""
+        goals.append(f"| every file drawn {labels[phase]} ({side}) | {same} of {total}{apart} "
                      f"| {verdict(same == total)} |")
     goals.append("")
     if notes:
@@ -318,7 +517,7 @@ def main(composite_json, samples_tsv, markdown, png):
 
     with open(markdown, "w") as f:
         f.write("\n".join(lines + goals + body))
-    chart(runs, boxes, png)
+    chart(runs, boxes, modes, viewer, png)
 
 
 if __name__ == "__main__":

@@ -4,12 +4,17 @@
 #   - composite_bench (native): the pass from premultiplied pixels to BGR
 #     rows, each form, against memcpy, on random pixels and on a drawing;
 #   - plugin_bench (win64 under wine64): the built dorpane.wlx64 through its
-#     exports against lunasvg alone and the platform floor at 256 x 256 and
-#     1920 x 1920 over the corpus, with a pixel comparison of every file, zoom
-#     steps in a viewer, and the peak working set of one 8192 x 8192 render.
+#     exports, drawing in its renderer, against a copy of it without the
+#     renderer (drawing in process), lunasvg alone and the platform floor at
+#     256 x 256 and 1920 x 1920 over the corpus, with a pixel comparison of
+#     every file; the renderer's cold and warm start and its memory; zoom
+#     steps and opening in a viewer; the peak working set of one 8192 x 8192
+#     render.
 # Environment: CORPUS (default ../shared/corpus from the project root),
-# DRAWING (the pass's drawing), MEMORY_FILE, REPETITIONS (default 15 for the
-# pass), PLUGIN_REPETITIONS (default 3 per file for the plug-in).
+# DRAWING (the pass's drawing, also the renderer's typical render),
+# MEMORY_FILE, REPETITIONS (default 15 for the pass), PLUGIN_REPETITIONS
+# (default 3 per file for the plug-in), STARTS (default 5 fresh processes a
+# side for the cold start).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 corpus=${CORPUS:-../shared/corpus}
@@ -24,7 +29,7 @@ mkdir -p "$out" docs
 cmake --preset native >/dev/null
 cmake --build --preset native --target composite_bench
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target plugin_bench dorpane
+cmake --build --preset win64 --target plugin_bench dorpane dorpane_renderer
 
 echo "the pass..."
 build/native/tools/bench/composite_bench "$drawing" --benchmark_repetitions="${REPETITIONS:-15}" \
@@ -40,11 +45,21 @@ dll=$(windows_path build/win64/plugin/dorpane.wlx64)
 samples=$out/plugin_samples.tsv
 rm -f "$samples"
 echo "peak memory of an 8192 x 8192 render..."
-for side in ours lunasvg; do
+for side in ours inprocess lunasvg; do
   /usr/lib/wine/wine64 "$bench" memory "$dll" "$(windows_path "$memory_file")" \
     "$(windows_path "$samples")" "$side" || echo "memory ($side): no sample"
 done
-echo "thumbnails, views and zoom over $corpus..."
+echo "the renderer's memory..."
+/usr/lib/wine/wine64 "$bench" renderer_memory "$dll" "$(windows_path "$drawing")" \
+  "$(windows_path "$samples")" "$(windows_path "$memory_file")" || echo "renderer memory: no sample"
+echo "cold starts..."
+for _ in $(seq "${STARTS:-5}"); do
+  for side in ours inprocess; do
+    /usr/lib/wine/wine64 "$bench" start "$dll" "$side" "$(windows_path "$samples")" ||
+      echo "start ($side): no sample"
+  done
+done
+echo "thumbnails, views, warm starts and viewers over $corpus..."
 /usr/lib/wine/wine64 "$bench" times "$dll" "$(windows_path "$corpus")" \
   "$(windows_path "$samples")" "${PLUGIN_REPETITIONS:-3}"
 
