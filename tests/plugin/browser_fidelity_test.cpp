@@ -3,8 +3,9 @@
 // how attributes, style and shapes are read (hard gradient edges, ellipse
 // radii in percent, where a circle's dashes start, CSS-only properties,
 // style sheets of other types), the clip and mask of a filtered element,
-// and text: generic and missing families, the font shorthand, kerning. The
-// test prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
+// a viewport's clip only where its content reaches past it, and text:
+// generic and missing families, the font shorthand, kerning. The test
+// prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
 // families Windows names for the generic ones.
 #include <vector>
 
@@ -159,6 +160,26 @@ TEST_F(Drawing, AFilteredElementsClipAndMaskCoverWhatTheFilterSpread) {
     EXPECT_LT(Red(drawn.At(24, 50)), 250) << cut;
     EXPECT_EQ(Blue(drawn.At(50, 50)), 255) << cut;
   }
+}
+
+TEST_F(Drawing, AShapeDrawnUpToItsViewportKeepsItsEdges) {
+  // Each square's left edge lies a quarter into pixel 20 (or 60): over
+  // white, 191. The one inside its viewport was clipped there too, and came
+  // out at the coverage squared (239). The one that overflows is still cut:
+  // nothing left of 20.75 shows.
+  const Picture drawn = Thumbnail(
+      Svg(100, 100,
+          "<symbol id='inside' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"
+          "<symbol id='over' viewBox='0 0 10 10'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
+          "<use href='#inside' x='20.75' y='20' width='10' height='10'/>"
+          "<svg x='60.75' y='20' width='10' height='10' viewBox='0 0 10 10'>"
+          "<rect width='10' height='10'/></svg>"
+          "<use href='#over' x='20.75' y='60' width='10' height='10'/>"),
+      100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  for (const int x : {20, 60}) EXPECT_NEAR(Red(drawn.At(x, 25)), 191, 8) << "at " << x;
+  EXPECT_NEAR(Red(drawn.At(20, 65)), 191, 8);
+  EXPECT_EQ(drawn.At(19, 65), kWhite);
 }
 
 TEST_F(Drawing, TextIsKernedByTheFontsPairs) {
