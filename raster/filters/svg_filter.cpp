@@ -531,6 +531,50 @@ void ClearCanvas(Canvas& canvas) {
               size_t(plutovg_surface_get_stride(canvas.surface())) * size_t(canvas.height()));
 }
 
+// The region grown to whole pixels along its own axes, as an upright region
+// is grown to whole device pixels: a region thinner than a pixel still
+// shows what it holds.
+Rect WholePixelsAlong(const Transform& transform, const Rect& region) {
+  const float xScale = transform.xScale();
+  const float yScale = transform.yScale();
+  if (!(xScale > 0) || !(yScale > 0)) return region;
+  const float left = std::floor(region.x * xScale) / xScale;
+  const float top = std::floor(region.y * yScale) / yScale;
+  const float right = std::ceil(region.right() * xScale) / xScale;
+  const float bottom = std::ceil(region.bottom() * yScale) / yScale;
+  return {left, top, right - left, bottom - top};
+}
+
+// Under a rotation or a skew the filter region is a slanted rectangle in
+// device pixels, and the engine works on the upright pixels around it: what
+// falls outside the slanted rectangle is cut away afterwards, its edges
+// anti-aliased as a clip's (the frame of the layer and the region, filled
+// even-odd, is what lies outside).
+void CutToSlantedRegion(Canvas& layer, const Transform& transform, const Rect& userRegion) {
+  if (transform.matrix().b == 0 && transform.matrix().c == 0) return;
+  const Rect region = WholePixelsAlong(transform, userRegion);
+  plutovg_canvas_t* canvas = plutovg_canvas_create(layer.surface());
+  plutovg_canvas_rect(canvas, 0, 0, float(layer.width()), float(layer.height()));
+  const Point corners[] = {{region.x, region.y}, {region.right(), region.y},
+                           {region.right(), region.bottom()}, {region.x, region.bottom()}};
+  for (int i = 0; i < 4; ++i) {
+    const Point device = transform.mapPoint(corners[i]);
+    const float x = device.x - float(layer.x());
+    const float y = device.y - float(layer.y());
+    if (i == 0) {
+      plutovg_canvas_move_to(canvas, x, y);
+    } else {
+      plutovg_canvas_line_to(canvas, x, y);
+    }
+  }
+  plutovg_canvas_close_path(canvas);
+  plutovg_canvas_set_fill_rule(canvas, PLUTOVG_FILL_RULE_EVEN_ODD);
+  plutovg_canvas_set_operator(canvas, PLUTOVG_OPERATOR_DST_OUT);
+  plutovg_canvas_set_rgba(canvas, 0, 0, 0, 1);
+  plutovg_canvas_fill(canvas);
+  plutovg_canvas_destroy(canvas);
+}
+
 }  // namespace
 
 Rect filterEffectRegion(const SVGElement* element, const Rect& box) {
@@ -582,6 +626,7 @@ void applyFilterEffect(const SVGElement* element, const Transform& transform, Ca
   });
   ClearCanvas(layer);
   WriteCanvas(layer, pixels, result);
+  CutToSlantedRegion(layer, transform, region);
 }
 
 bool isBlendMode(std::string_view name) {
