@@ -3,10 +3,10 @@
 // how attributes, style and shapes are read (hard gradient edges, ellipse
 // radii in percent, where a circle's dashes start, CSS-only properties,
 // style sheets of other types), the clip and mask of a filtered element,
-// a viewport's clip only where its content reaches past it, and text:
-// generic and missing families, the font shorthand, kerning. The test
-// prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
-// families Windows names for the generic ones.
+// a viewport's clip only where its content reaches past it, curves filled
+// to their true area, and text: generic and missing families, the font
+// shorthand, kerning. The test prefix holds DejaVu Sans, Liberation and Noto
+// fonts but none of the families Windows names for the generic ones.
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -180,6 +180,20 @@ TEST_F(Drawing, AShapeDrawnUpToItsViewportKeepsItsEdges) {
   for (const int x : {20, 60}) EXPECT_NEAR(Red(drawn.At(x, 25)), 191, 8) << "at " << x;
   EXPECT_NEAR(Red(drawn.At(20, 65)), 191, 8);
   EXPECT_EQ(drawn.At(19, 65), kWhite);
+}
+
+TEST_F(Drawing, ACircleCoversItsArea) {
+  // Black on white, each pixel's ink is its share of the circle: summed, a
+  // circle of radius 10 covers 100 pi (314.16) pixels. Filled as chords
+  // up to an eighth of a pixel inside the curve, it came out nearly two
+  // pixels short, its edge too light all round.
+  const Picture drawn = Thumbnail(Svg(100, 100, "<circle cx='50' cy='50' r='10'/>"), 100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  double ink = 0;
+  for (int y = 35; y < 65; ++y) {
+    for (int x = 35; x < 65; ++x) ink += (255 - Red(drawn.At(x, y))) / 255.0;
+  }
+  EXPECT_NEAR(ink, 314.16, 1.0);
 }
 
 TEST_F(Drawing, TextIsKernedByTheFontsPairs) {
