@@ -4,9 +4,10 @@
 // radii in percent, where a circle's dashes start, CSS-only properties,
 // style sheets of other types), the clip and mask of a filtered element,
 // a viewport's clip only where its content reaches past it, curves filled
-// to their true area, and text: generic and missing families, the font
-// shorthand, kerning. The test prefix holds DejaVu Sans, Liberation and Noto
-// fonts but none of the families Windows names for the generic ones.
+// to their true area, a <use> within what a <use> draws drawn once, and
+// text: generic and missing families, the font shorthand, kerning. The test
+// prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
+// families Windows names for the generic ones.
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -194,6 +195,20 @@ TEST_F(Drawing, ACircleCoversItsArea) {
     for (int x = 35; x < 65; ++x) ink += (255 - Red(drawn.At(x, y))) / 255.0;
   }
   EXPECT_NEAR(ink, 314.16, 1.0);
+}
+
+TEST_F(Drawing, AUseInsideWhatAUseDrawsIsDrawnOnce) {
+  // A half-transparent square reached through a <use> inside a group that
+  // another <use> draws: once, its middle is half grey (128); drawn twice,
+  // one copy over the other, it was 64.
+  const Picture drawn = Thumbnail(
+      Svg(100, 100,
+          "<defs><rect id='square' width='40' height='40' fill-opacity='0.5'/>"
+          "<g id='group'><use href='#square'/></g></defs>"
+          "<use href='#group' x='30' y='30'/>"),
+      100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  EXPECT_NEAR(Red(drawn.At(50, 50)), 128, 2);
 }
 
 TEST_F(Drawing, TextIsKernedByTheFontsPairs) {
