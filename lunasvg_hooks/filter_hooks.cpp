@@ -26,7 +26,7 @@ template <typename Run>
 WorkOutcome RunCounted(const WorkBudget& document, Run run) {
   const uint64_t allowance =
       document.limited ? document.unitsLeft * kPixelOperationsPerUnit : kWorkWithoutBudget;
-  FilterBudget budget = {allowance};
+  FilterBudget budget = {allowance, document.cancel};
   const bool done = run(budget);
   const uint64_t spent = allowance - budget.remaining;
   return {(spent + kPixelOperationsPerUnit - 1) / kPixelOperationsPerUnit, !done};
@@ -50,7 +50,8 @@ bool FilterEffectRegion(const FilterNode& filter, const FilterSpace& space, Hook
   return ReadFilterRegion(filter, space, region);
 }
 
-WorkOutcome ApplyFilterEffect(const FilterRequest& request) {
+WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written) {
+  written = {};
   if (!request.filter && request.property.find("url(") == std::string_view::npos) return {};
   HookRect region;
   if (!request.filter || !ReadFilterRegion(*request.filter, request.space, region)) {
@@ -80,6 +81,7 @@ WorkOutcome ApplyFilterEffect(const FilterRequest& request) {
   if (outcome.budgetSpent) return outcome;
   ClearLayer(request.layer);
   WriteLayer(request.layer, pixels, result);
+  written = region;
   return outcome;
 }
 

@@ -66,10 +66,13 @@ struct LayerPixels {
 };
 
 // The document's work budget in its own units; unlimited for tools that
-// render the library alone.
+// render the library alone. The document is charged once a call ends, so
+// the engine also reads the document's cancel flag (may be null) before
+// each primitive: a long chain stops for a cancel.
 struct WorkBudget {
   bool limited = false;
   uint64_t unitsLeft = 0;
+  const volatile int32_t* cancel = nullptr;
 };
 
 struct WorkOutcome {
@@ -109,7 +112,10 @@ bool FilterEffectRegion(const FilterNode& filter, const FilterSpace& space, Hook
 // Replaces the layer with the filtered picture. A filter function (blur()...)
 // or a primitive the engine does not draw leaves it as it is; a reference to
 // no filter, an empty region or a filter without primitives clears it.
-WorkOutcome ApplyFilterEffect(const FilterRequest& request);
+// written is the filter region (user space) once the filtered picture is in
+// the layer, else empty: under a rotation or skew the library cuts the
+// layer to it, since the engine fills the upright pixels around it.
+WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written);
 
 // True for the CSS name of a blend mode BlendLayer draws.
 bool IsBlendMode(std::string_view name);

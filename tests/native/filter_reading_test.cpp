@@ -233,8 +233,14 @@ TEST(ApplyFilterEffect, FloodsTheRegionOfTheLayer) {
                       {"width", "2"}, {"height", "2"}},
            {flood});
   Layer layer;
-  const dorpane::WorkOutcome outcome = dorpane::ApplyFilterEffect(Request(layer, &filter, "url(#f)"));
+  dorpane::HookRect written;
+  const dorpane::WorkOutcome outcome =
+      dorpane::ApplyFilterEffect(Request(layer, &filter, "url(#f)"), written);
   EXPECT_FALSE(outcome.budgetSpent);
+  EXPECT_EQ(written.x, 11);
+  EXPECT_EQ(written.y, 11);
+  EXPECT_EQ(written.width, 2);
+  EXPECT_EQ(written.height, 2);
   EXPECT_GT(outcome.unitsSpent, 0u);
   for (int i = 0; i < 16; ++i) {
     const bool inside = i % 4 >= 1 && i % 4 <= 2 && i / 4 >= 1 && i / 4 <= 2;
@@ -251,21 +257,30 @@ TEST(ApplyFilterEffect, LeavesClearsOrStopsAsTheFilterSays) {
     const FilterNode* filter;
     const char* property;
     bool limited;
+    uint64_t units;
+    bool cancelled;
     bool budgetSpent;
     uint32_t pixel;
   } cases[] = {
-      {"a filter function draws unfiltered", nullptr, "blur(2px)", false, false, 0x80404040},
-      {"a reference to nothing hides", nullptr, "url(#missing)", false, false, 0},
-      {"no primitives hides", &empty, "url(#f)", false, false, 0},
-      {"an unknown primitive draws unfiltered", &unknown, "url(#f)", false, false, 0x80404040},
-      {"a spent budget stops before writing", &blur, "url(#f)", true, true, 0x80404040},
+      {"a filter function draws unfiltered", nullptr, "blur(2px)", false, 0, false, false,
+       0x80404040},
+      {"a reference to nothing hides", nullptr, "url(#missing)", false, 0, false, false, 0},
+      {"no primitives hides", &empty, "url(#f)", false, 0, false, false, 0},
+      {"an unknown primitive draws unfiltered", &unknown, "url(#f)", false, 0, false, false,
+       0x80404040},
+      {"a spent budget stops before writing", &blur, "url(#f)", true, 0, false, true, 0x80404040},
+      {"a set cancel flag stops before writing", &blur, "url(#f)", true, 1u << 20, true, true,
+       0x80404040},
   };
   for (const auto& c : cases) {
     Layer layer;
     dorpane::FilterRequest request = Request(layer, c.filter, c.property);
-    request.budget = {c.limited, 0};
-    EXPECT_EQ(dorpane::ApplyFilterEffect(request).budgetSpent, c.budgetSpent) << c.name;
+    const volatile int32_t cancel = c.cancelled ? 1 : 0;
+    request.budget = {c.limited, c.units, &cancel};
+    dorpane::HookRect written;
+    EXPECT_EQ(dorpane::ApplyFilterEffect(request, written).budgetSpent, c.budgetSpent) << c.name;
     EXPECT_EQ(layer.words[5], c.pixel) << c.name;
+    EXPECT_EQ(written.width, 0) << c.name;
   }
 }
 

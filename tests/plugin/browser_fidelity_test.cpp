@@ -3,8 +3,10 @@
 // how attributes, style and shapes are read (hard gradient edges, ellipse
 // radii in percent, where a circle's dashes start, CSS-only properties,
 // style sheets of other types), the clip and mask of a filtered element,
-// and text: generic and missing families, the font shorthand, kerning. The
-// test prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
+// a viewport's clip only where its content reaches past it, curves filled
+// to their true area, a <use> within what a <use> draws drawn once, and
+// text: generic and missing families, the font shorthand, kerning. The test
+// prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
 // families Windows names for the generic ones.
 #include <vector>
 
@@ -159,6 +161,54 @@ TEST_F(Drawing, AFilteredElementsClipAndMaskCoverWhatTheFilterSpread) {
     EXPECT_LT(Red(drawn.At(24, 50)), 250) << cut;
     EXPECT_EQ(Blue(drawn.At(50, 50)), 255) << cut;
   }
+}
+
+TEST_F(Drawing, AShapeDrawnUpToItsViewportKeepsItsEdges) {
+  // Each square's left edge lies a quarter into pixel 20 (or 60): over
+  // white, 191. The one inside its viewport was clipped there too, and came
+  // out at the coverage squared (239). The one that overflows is still cut:
+  // nothing left of 20.75 shows.
+  const Picture drawn = Thumbnail(
+      Svg(100, 100,
+          "<symbol id='inside' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"
+          "<symbol id='over' viewBox='0 0 10 10'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
+          "<use href='#inside' x='20.75' y='20' width='10' height='10'/>"
+          "<svg x='60.75' y='20' width='10' height='10' viewBox='0 0 10 10'>"
+          "<rect width='10' height='10'/></svg>"
+          "<use href='#over' x='20.75' y='60' width='10' height='10'/>"),
+      100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  for (const int x : {20, 60}) EXPECT_NEAR(Red(drawn.At(x, 25)), 191, 8) << "at " << x;
+  EXPECT_NEAR(Red(drawn.At(20, 65)), 191, 8);
+  EXPECT_EQ(drawn.At(19, 65), kWhite);
+}
+
+TEST_F(Drawing, ACircleCoversItsArea) {
+  // Black on white, each pixel's ink is its share of the circle: summed, a
+  // circle of radius 10 covers 100 pi (314.16) pixels. Filled as chords
+  // up to an eighth of a pixel inside the curve, it came out nearly two
+  // pixels short, its edge too light all round.
+  const Picture drawn = Thumbnail(Svg(100, 100, "<circle cx='50' cy='50' r='10'/>"), 100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  double ink = 0;
+  for (int y = 35; y < 65; ++y) {
+    for (int x = 35; x < 65; ++x) ink += (255 - Red(drawn.At(x, y))) / 255.0;
+  }
+  EXPECT_NEAR(ink, 314.16, 1.0);
+}
+
+TEST_F(Drawing, AUseInsideWhatAUseDrawsIsDrawnOnce) {
+  // A half-transparent square reached through a <use> inside a group that
+  // another <use> draws: once, its middle is half grey (128); drawn twice,
+  // one copy over the other, it was 64.
+  const Picture drawn = Thumbnail(
+      Svg(100, 100,
+          "<defs><rect id='square' width='40' height='40' fill-opacity='0.5'/>"
+          "<g id='group'><use href='#square'/></g></defs>"
+          "<use href='#group' x='30' y='30'/>"),
+      100, 100);
+  ASSERT_EQ(drawn.width, 100);
+  EXPECT_NEAR(Red(drawn.At(50, 50)), 128, 2);
 }
 
 TEST_F(Drawing, TextIsKernedByTheFontsPairs) {

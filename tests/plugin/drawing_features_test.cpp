@@ -1,9 +1,9 @@
 // What real drawings use, read back from the plug-in's thumbnails: filter
-// effects (soft edges, shadows, embedded images, the linearRGB default),
-// text in fonts from the system's font folder and from the user's own,
-// <switch> and transform-origin, an ellipse's automatic radius. The test
-// prefix holds Liberation Sans in the Windows font folder and Liberation
-// Mono only in the user's (cmake/wine-env.sh).
+// effects (soft edges, shadows, a rotated region, embedded images, the
+// linearRGB default), text in fonts from the system's font folder and from
+// the user's own, <switch> and transform-origin, an ellipse's automatic
+// radius. The test prefix holds Liberation Sans in the Windows font folder
+// and Liberation Mono only in the user's (cmake/wine-env.sh).
 #include "drawing_fixture.h"
 
 namespace {
@@ -35,6 +35,22 @@ TEST_F(Drawing, ADropShadowFallsBehindAndBesideTheShape) {
   EXPECT_EQ(shadowed.At(40, 40), 0xFF0000u);
   EXPECT_EQ(shadowed.At(65, 65), 0x0000FFu);
   EXPECT_EQ(shadowed.At(10, 10), kWhite);
+}
+
+TEST_F(Drawing, ARotatedFilterRegionIsARotatedSquare) {
+  // The region of a square (30 to 70) turned 45 degrees about its centre is
+  // a diamond reaching 34 pixels from (50, 50); a flood fills it, and not
+  // the upright square around it: (20, 20) stays white.
+  const Picture flooded = Thumbnail(
+      Svg(100, 100,
+          "<filter id='f'><feFlood flood-color='#0000ff'/></filter>"
+          "<rect x='30' y='30' width='40' height='40' fill='#ff0000' "
+          "transform='rotate(45 50 50)' filter='url(#f)'/>"),
+      100, 100);
+  ASSERT_EQ(flooded.width, 100);
+  for (const int x : {20, 50, 80}) EXPECT_EQ(flooded.At(x, 50), 0x0000FFu) << x;
+  for (const int x : {20, 80}) EXPECT_EQ(flooded.At(x, 20), kWhite) << x;
+  EXPECT_EQ(flooded.At(80, 80), kWhite);
 }
 
 TEST_F(Drawing, AnEmbeddedImageIsPlacedInItsSubregion) {
