@@ -31,10 +31,6 @@ namespace {
 constexpr WORD kFitToWindowCommand = 0xFFFB;
 // IDC_WAIT is a narrow-string resource name unless UNICODE is defined.
 constexpr WORD kWaitCursorId = 32514;
-// A render that finishes within this is shown in the message that asked for
-// it, with no scaled picture in between: ordinary files look as if drawn at
-// once, and a slow one costs the host's thread no more than this.
-constexpr uint32_t kShowAtOnceMs = 50;
 constexpr UINT kProgressTickMs = 1000;
 
 enum class Outcome : int32_t { kShown, kPending, kFailed };
@@ -62,6 +58,12 @@ ViewerView CurrentView(const ViewerState* state) {
 
 int32_t ZoomedBox(int32_t clientSize, float zoom) {
   return static_cast<int32_t>(static_cast<float>(clientSize) * zoom + 0.5f);
+}
+
+// The box the newest request fits into: what its render's time grows with.
+uint64_t BoxPixels(const ViewerState* state) {
+  return static_cast<uint64_t>(ZoomedBox(state->clientWidth, state->zoom)) *
+         static_cast<uint64_t>(ZoomedBox(state->clientHeight, state->zoom));
 }
 
 void EndProgress(ViewerState* state, HWND window) {
@@ -126,6 +128,11 @@ bool Collect(ViewerState* state, HWND window) {
     if (result.bitmap) DeleteObject(result.bitmap);
     return false;
   }
+  if (result.status != RenderStatus::kCancelled) {
+    const uint64_t took = GetTickCount64() - state->requestStart;
+    state->lastRender = {static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX),
+                         BoxPixels(state)};
+  }
   if (result.status == RenderStatus::kDrawn && result.bitmap) {
     Show(state, window, result);
     return true;
@@ -159,13 +166,15 @@ Outcome StartRender(ViewerState* state, HWND window, const ViewerView& before, F
     GoBack(state, window);
     return Outcome::kFailed;
   }
-  if (state->ticket == 0) state->renderStart = GetTickCount64();
+  state->requestStart = GetTickCount64();
+  if (state->ticket == 0) state->renderStart = state->requestStart;
   state->ticket = ticket;
   // The wait cursor only while the pointer is over this viewer.
   const bool showWait = PointerOverWindow(window);
   const HCURSOR previousCursor =
       showWait ? SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kWaitCursorId))) : nullptr;
-  const bool done = WaitForRender(state->document, ticket, kShowAtOnceMs);
+  const bool done =
+      WaitForRender(state->document, ticket, ShowAtOnceWait(state->lastRender, BoxPixels(state)));
   if (showWait) SetCursor(previousCursor);
   if (done) return Collect(state, window) ? Outcome::kShown : Outcome::kFailed;
   if (!state->raster) SetTimer(window, kProgressTimer, kProgressTickMs, nullptr);
@@ -199,6 +208,8 @@ void DropPicture(ViewerState* state, HWND window) {
   state->raster = nullptr;
   state->rasterWidth = state->rasterHeight = 0;
   state->bitmapWidth = state->bitmapHeight = 0;
+  // Another file: how long the last one took says nothing of it.
+  state->lastRender = {0, 0};
 }
 
 }  // namespace

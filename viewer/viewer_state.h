@@ -9,7 +9,9 @@
 //
 // The file is read once per load into a RenderDocument; renders run off this
 // thread (render_requests.h). Each operation asks for a render and waits a
-// moment for it: a render done by then is shown in the same message. Else the
+// moment for it (render_wait.h: not at all when the window's last render
+// says it would be too slow): a render done by then is shown in the same
+// message. Else the
 // window shows the last picture scaled to the new view at once, and the sharp
 // one when kRenderDoneMessage arrives (FinishRender). A newer request
 // cancels an older one, so only the last is shown. Once a picture has been
@@ -24,6 +26,7 @@
 
 #include "render_client/render_requests.h"
 #include "viewer/background.h"
+#include "viewer/render_wait.h"
 
 // Posted to the viewer window by the render's thread; wParam is the ticket.
 constexpr UINT kRenderDoneMessage = WM_APP + 0x40;
@@ -61,6 +64,8 @@ struct ViewerState {
   int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
   FitNotice notice;
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
+  uint64_t requestStart;  // GetTickCount64 when the newest request was made
+  RenderHistory lastRender;  // the last that finished (drawn or failed)
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered
