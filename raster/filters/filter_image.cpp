@@ -4,7 +4,7 @@
 #include <cstring>
 
 bool ChargeBudget(FilterBudget& budget, uint64_t cost) {
-  if (cost > budget.remaining) return false;
+  if (cost > budget.remaining || (budget.cancel && *budget.cancel != 0)) return false;
   budget.remaining -= cost;
   return true;
 }

@@ -23,13 +23,18 @@ struct PixelRect {
   int32_t bottom = 0;
 };
 
-// Work a filter may still do, in pixel operations. A primitive whose cost
-// exceeds what remains fails and leaves the budget as it was.
+// Work a filter may still do, in pixel operations, and the document's cancel
+// flag (may be null). A primitive whose cost exceeds what remains, or that
+// starts once the flag is set, fails and leaves the budget as it was: the
+// document is charged only when the whole filter ends, so without the flag
+// a long chain would not stop for a cancel (a renderer that does not stop
+// within half a second of one is ended).
 struct FilterBudget {
   uint64_t remaining;
+  const volatile int32_t* cancel = nullptr;
 };
 
-// True (and the cost taken) when it fits in what remains.
+// True (and the cost taken) when it fits in what remains and no cancel is set.
 bool ChargeBudget(FilterBudget& budget, uint64_t cost);
 
 // A transparent image of the given size.

@@ -42,7 +42,7 @@ void RunCharged(Run run) {
   const plutovg_budget_t* document = plutovg_budget_current();
   const uint64_t allowance = document ? document->work * kPixelOperationsPerUnit
                                       : kWorkWithoutBudget;
-  FilterBudget budget = {allowance};
+  FilterBudget budget = {allowance, document ? document->cancel : nullptr};
   const bool done = run(budget);
   const uint64_t spent = allowance - budget.remaining;
   chargeWork((spent + kPixelOperationsPerUnit - 1) / kPixelOperationsPerUnit);

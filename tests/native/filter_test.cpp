@@ -163,6 +163,19 @@ TEST(GaussianBlur, RefusedWhenTheBudgetIsShortAndThenChangesNothing) {
   EXPECT_EQ(budget.remaining, 0u);
 }
 
+TEST(GaussianBlur, RefusedOnceTheCancelFlagIsSet) {
+  FilterImage image = Dot(101);
+  volatile int32_t cancel = 0;
+  FilterBudget budget = {kPlenty.remaining, &cancel};
+  EXPECT_TRUE(GaussianBlur(image, 10, 0, budget));
+  const FilterImage before = image;
+  const uint64_t remaining = budget.remaining;
+  cancel = 1;
+  EXPECT_FALSE(GaussianBlur(image, 10, 0, budget));
+  EXPECT_EQ(image.pixels, before.pixels);
+  EXPECT_EQ(budget.remaining, remaining);
+}
+
 TEST(OffsetImage, MovesByWholePixelsAndDropsWhatLeaves) {
   struct Case { int32_t dx, dy, x, y; };
   for (const Case& c : {Case{0, 0, 1, 1}, Case{1, 0, 2, 1}, Case{-1, 1, 0, 2}, Case{5, 0, -1, -1}}) {
