@@ -66,11 +66,13 @@ struct DefaultParams {
 };
 
 // Every renderer id seen, and those that were gone at a later look, with
-// the call after which each was missed: the one that ended it, or the one
-// after (a renderer that misses a cancel is ended after the call returned).
+// the call after which each was missed and the calls still in flight then:
+// one of them, or the call before (a renderer that misses a cancel is ended
+// after the call returned), ended it.
 struct RendererWatch {
   std::mutex lock;
   std::set<DWORD> seen;
+  std::multiset<std::wstring> inFlight;
   std::map<DWORD, std::wstring> ended;
 };
 
@@ -135,18 +137,27 @@ bool UseDefaultSettings(HMODULE plugin, const std::string& work) {
   return true;
 }
 
+void StartCall(RendererWatch& watch, const std::wstring& path) {
+  std::lock_guard<std::mutex> hold(watch.lock);
+  watch.inFlight.insert(path);
+}
+
 void LookAtRenderers(RendererWatch& watch, const std::wstring& after) {
   const std::vector<DWORD> running = RendererProcessIds();
   std::lock_guard<std::mutex> hold(watch.lock);
+  watch.inFlight.erase(watch.inFlight.find(after));
+  std::wstring when = after;
+  for (const std::wstring& other : watch.inFlight) when += L"\n      beside " + other;
   for (DWORD id : watch.seen) {
     if (std::find(running.begin(), running.end(), id) == running.end()) {
-      watch.ended.emplace(id, after);
+      watch.ended.emplace(id, when);
     }
   }
   watch.seen.insert(running.begin(), running.end());
 }
 
 Call Ask(ListGetPreviewBitmapWFunction* preview, const Source& file, RendererWatch& watch) {
+  StartCall(watch, file.path);
   const auto start = std::chrono::steady_clock::now();
   HBITMAP bitmap = preview(file.path.c_str(), kThumbnailSize, kThumbnailSize, nullptr, 0);
   const double seconds =
