@@ -186,6 +186,14 @@ double TimeLunasvg(const std::string& bytes, FittedSize size) {
   return NowMilliseconds() - start;
 }
 
+// lunasvg's render alone from a document parsed once: what a render costs
+// when the parse is kept, as the viewer keeps it.
+double TimeLunasvgRender(const lunasvg::Document& document, FittedSize size) {
+  const double start = NowMilliseconds();
+  { lunasvg::Bitmap bitmap = document.renderToBitmap(size.width, size.height); }
+  return NowMilliseconds() - start;
+}
+
 // The platform's unavoidable part, without lunasvg: the file opened, sized,
 // read and closed, and a DIB section of the fitted size made on the screen
 // DC and freed; with written, each byte of the DIB is also written once (its
@@ -447,6 +455,8 @@ void RunViewer(const Exports& exports, HWND host, const FileTimes& file, FILE* o
   if (!viewer) return;
   RECT client;
   GetClientRect(viewer, &client);
+  const std::unique_ptr<lunasvg::Document> parsed =
+      lunasvg::Document::loadFromData(file.bytes.data(), file.bytes.size());
   float zoom = 1.0f;
   for (int step = 0; step < 2 * kZoomNotches; ++step) {
     const bool zoomIn = step < kZoomNotches;
@@ -460,6 +470,10 @@ void RunViewer(const Exports& exports, HWND host, const FileTimes& file, FILE* o
     Append(out, {"sharp", name, "ours", step, sharp, size.width, size.height});
     Append(out, {"sharp", name, "lunasvg", step, TimeLunasvg(file.bytes, size), size.width,
                  size.height});
+    if (parsed) {
+      Append(out, {"sharp", name, "render", step, TimeLunasvgRender(*parsed, size), size.width,
+                   size.height});
+    }
   }
   exports.closeWindow(viewer);
   PumpMessages();

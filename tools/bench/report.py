@@ -247,7 +247,7 @@ def plot_name(rows):
 
 def viewer_section(rows, lines):
     wheel = viewer_files(rows, "wheel", ["ours"])
-    sharp = viewer_files(rows, "sharp", ["ours", "lunasvg"])
+    sharp = viewer_files(rows, "sharp", ["ours", "lunasvg", "render"])
     plot = plot_name(rows)
     plot_bytes = next((value for p, _, _, _, value, _, _ in rows if p == "plot"), 0)
     lines += ["## The viewer never waits (64-bit DLL under wine64, through its renderer)", "",
@@ -258,10 +258,12 @@ def viewer_section(rows, lines):
               "returns (the host's thread is free again), and until the sharp picture is painted: "
               "the window's messages are handled until the viewer no longer shows the app-starting "
               "pointer on `WM_SETCURSOR`, then `UpdateWindow`. The sharp picture is held against "
-              "lunasvg's parse + render at the size that notch fits; the viewer keeps its parse. "
-              "Per file the median over its notches; the table gives the median and p90 over the "
-              "files. A render done within 50 ms is shown in the message that asked for it, so a "
-              "notch's return includes up to 50 ms of waiting.", ""]
+              "lunasvg's parse + render at the size that notch fits, and against lunasvg's render "
+              "alone from a parse made once (the floor for a viewer that keeps its parse, as ours "
+              "does). Per file the median over its notches; the table gives the median and p90 "
+              "over the files. A notch waits up to 50 ms for its render, to show it in the same "
+              "message, only when the window's last render, scaled by its pixels, says it will be "
+              "done by then.", ""]
     if not wheel or not sharp:
         lines += ["No samples.", ""]
         return None
@@ -269,17 +271,24 @@ def viewer_section(rows, lines):
     pictures = [s["ours"] for s in sharp.values()]
     luna = [s["lunasvg"] for s in sharp.values()]
     ratios = [s["ours"] / s["lunasvg"] for s in sharp.values()]
+    alone = [s["render"] for s in sharp.values()]
+    over_render = [s["ours"] / s["render"] for s in sharp.values()]
+    parse_share = [1 - s["render"] / s["lunasvg"] for s in sharp.values()]
     lines += ["| figure | median | p90 |", "|---|---|---|",
               f"| `SendMessageW(WM_MOUSEWHEEL)` returns, ms per notch | {median(returns):.2f} | {percentile(returns, 0.9):.2f} |",
               f"| the sharp picture painted, ms per notch | {median(pictures):.2f} | {percentile(pictures, 0.9):.2f} |",
               f"| lunasvg parse + render at that size, ms | {median(luna):.2f} | {percentile(luna, 0.9):.2f} |",
               f"| sharp picture / lunasvg parse + render | {median(ratios):.3f} | {percentile(ratios, 0.9):.3f} |",
+              f"| lunasvg render alone, parse kept, ms | {median(alone):.2f} | {percentile(alone, 0.9):.2f} |",
+              f"| sharp picture / lunasvg render alone | {median(over_render):.3f} | {percentile(over_render, 0.9):.3f} |",
+              f"| the parse's share of lunasvg's parse + render | {median(parse_share):.3f} | {percentile(parse_share, 0.9):.3f} |",
               f"| before: a notch while the message waited for the render, ms | {BEFORE_STEP_MS[0]:.2f} | {BEFORE_STEP_MS[1]:.2f} |",
               "", f"{len(sharp)} files. Slowest to return:", "",
-              "| file | returns ms | sharp ms | lunasvg ms |", "|---|---|---|---|"]
+              "| file | returns ms | sharp ms | lunasvg ms | render alone ms |", "|---|---|---|---|---|"]
     for name in sorted(wheel, key=lambda n: wheel[n]["ours"], reverse=True)[:5]:
         label = "the generated plot" if name == plot else f"`{short_name(name)}`"
-        lines.append(f"| {label} | {wheel[name]['ours']:.2f} | {sharp[name]['ours']:.2f} | {sharp[name]['lunasvg']:.2f} |")
+        lines.append(f"| {label} | {wheel[name]['ours']:.2f} | {sharp[name]['ours']:.2f} | "
+                     f"{sharp[name]['lunasvg']:.2f} | {sharp[name]['render']:.2f} |")
     lines.append("")
     opened = viewer_files(rows, "open", ["returned", "drawn", "lunasvg"])
     if plot in opened:
@@ -295,6 +304,7 @@ def viewer_section(rows, lines):
                   f"after {median([s['drawn'] for s in others]):.1f} ms (p90 "
                   f"{percentile([s['drawn'] for s in others], 0.9):.1f}).", ""]
     return {"wheel": median(returns), "wheel_p90": percentile(returns, 0.9), "sharp": median(ratios),
+            "over_render": median(over_render), "parse_share": median(parse_share),
             "sharp_p90": percentile(ratios, 0.9), "returns": returns, "ratios": ratios,
             "open": opened.get(plot)}
 
@@ -496,9 +506,14 @@ def main(composite_json, samples_tsv, markdown, png):
             waited = sum(1 for r in viewer["returns"] if r >= 50)
             notes.append(f"- Wheel notch: the median file's notch returns after {viewer['wheel']:.2f} ms; "
                          f"{waited} of {len(viewer['returns'])} files return after 50 ms or more. The "
-                         "viewer waits up to 50 ms in the message for the render it asked for, so that a "
-                         "render done by then is shown at once, without a scaled picture in between; "
-                         "these are the slowest files, whose renders take longer than that.")
+                         "viewer waits up to 50 ms in the message for the render it asked for when the "
+                         "window's last render says it will be done by then.")
+        if viewer["sharp"] > SHARP_GOAL:
+            notes.append(f"- Sharp picture: {viewer['sharp']:.3f}x lunasvg's parse + render, and "
+                         f"{viewer['over_render']:.3f}x lunasvg's render alone from a kept parse. "
+                         f"The parse is {viewer['parse_share']:.1%} of lunasvg's parse + render for the "
+                         "median file, so keeping it can save no more than that: these files' time is "
+                         "their drawing (filters, most of them), which a kept parse does not shorten.")
     if peak is not None:
         goals.append(f"| peak of an 8192x8192 render in process below {PREVIOUS_PEAK_MIB} MiB "
                      f"| {peak / 2**20:.1f} MiB | {verdict(peak / 2**20 < PREVIOUS_PEAK_MIB)} |")
