@@ -109,9 +109,10 @@ bool Blamed(Ending ending) {
 }
 
 // The section the renderer writes the result into: room for the library's
-// pixels of the largest raster the box can fit, which the pass then
-// compacts into the DIB's rows in place. Pagefile-backed pages are zero, and
-// only those the drawing reaches are ever touched.
+// pixels of the largest raster the box can fit, since a large raster is
+// drawn here and compacted into the DIB's rows in place (a smaller one only
+// gets its rows written here). Pagefile-backed pages are zero, and only
+// those the render reaches are ever touched.
 HANDLE CreatePixelSection(int32_t boxWidth, int32_t boxHeight, uint64_t& bytes) {
   const uint64_t width = static_cast<uint64_t>(std::clamp(boxWidth, 1, kMaxRasterSide));
   const uint64_t height = static_cast<uint64_t>(std::clamp(boxHeight, 1, kMaxRasterSide));

@@ -4,8 +4,8 @@
 //
 // It opens no file and makes no window. Everything arrives through the
 // handles on its command line (renderer_protocol.h): the document's bytes as
-// a read-only section, the result as rows written in place into a section
-// the client turns into its bitmap. The parse of the last document drawn is
+// a read-only section, the result as rows written into a section the client
+// turns into its bitmap. The parse of the last document drawn is
 // kept, so a viewer's zoom steps do not parse again. A thread of its own
 // publishes the process's committed memory for the client's watchdog.
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "raster/pipeline.h"
 #include "renderer/renderer_protocol.h"
@@ -49,23 +50,55 @@ struct RequestSection {
   RequestSection& operator=(const RequestSection&) = delete;
 };
 
-struct PixelMemory {
-  uint8_t* pixels;
-  uint64_t bytes;
+// Rasters up to this many bytes of library pixels (a view of 1920 x 1920)
+// are drawn into memory the renderer keeps between requests, and the pass
+// writes only the rows into the client's section: under Wine a fresh
+// section's pages cost several times what private ones do to fault in
+// (tools/bench/platform_costs), and kept pages cost nothing after the
+// first request. Larger ones are drawn in the section and compacted in
+// place, so that the renderer never holds their pixels twice.
+constexpr uint64_t kKeptDrawingBytes = uint64_t(16) << 20;
+
+// Memory for the library's pixels, kept while a render fits it and needs
+// at least a quarter of it; fresh pages are zero, reused ones are cleared.
+struct DrawingMemory {
+  void* pixels = nullptr;
+  size_t capacity = 0;
 };
 
-// The rows are compacted in place over the library's pixels, all in the
-// client's section.
+uint8_t* Reserve(DrawingMemory& memory, size_t bytes) {
+  if (memory.pixels && bytes <= memory.capacity && bytes >= memory.capacity / 4) {
+    std::memset(memory.pixels, 0, bytes);
+    return static_cast<uint8_t*>(memory.pixels);
+  }
+  if (memory.pixels) VirtualFree(memory.pixels, 0, MEM_RELEASE);
+  memory.pixels = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  memory.capacity = memory.pixels ? bytes : 0;
+  return static_cast<uint8_t*>(memory.pixels);
+}
+
+struct PixelMemory {
+  uint8_t* pixels;  // the client's section
+  uint64_t bytes;
+  DrawingMemory* drawing;
+};
+
 PipelineTarget TargetInSection(void* context, FittedSize size) {
   const auto* memory = static_cast<const PixelMemory*>(context);
   const uint64_t needed = 4ull * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
   if (!memory->pixels || needed > memory->bytes) return {nullptr, nullptr};
+  if (needed <= kKeptDrawingBytes) {
+    if (uint8_t* drawing = Reserve(*memory->drawing, static_cast<size_t>(needed))) {
+      return {drawing, memory->pixels};
+    }
+  }
   return {memory->pixels, memory->pixels};
 }
 
 struct KeptParse {
   KeptDocument document;
   uint64_t documentId = 0;
+  DrawingMemory drawing;
 };
 
 PipelineResult Render(RendererControl& control, KeptParse& kept) {
@@ -97,7 +130,7 @@ PipelineResult Render(RendererControl& control, KeptParse& kept) {
       &kept.document,
   };
   PixelMemory memory = {static_cast<uint8_t*>(pixels.view),
-                        std::min<uint64_t>(control.pixelBytes, pixels.size)};
+                        std::min<uint64_t>(control.pixelBytes, pixels.size), &kept.drawing};
   return RunPipeline(request, TargetInSection, &memory);
 }
 

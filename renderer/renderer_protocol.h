@@ -6,7 +6,7 @@
 // One request at a time per renderer:
 //   client   writes the request fields, then sets `request`;
 //   renderer maps the document's bytes (read-only) and the pixel section,
-//            renders into the pixel section in place, closes both handles,
+//            writes the result rows into the pixel section, closes both handles,
 //            writes the answer fields, then sets `done`.
 // Section handles in the block are values valid in the renderer (the client
 // duplicates them into it for each request). The pixel section's result is

@@ -144,6 +144,14 @@ TEST(RendererPoolTest, DrawsTheRowsThisProcessDraws) {
       {Drawing("<rect x='10' y='5' width='30' height='30' fill='green' opacity='0.3'/>"), 257, 129,
        {200, 90, 8}},
       {Drawing("<path d='M0 0L100 50' stroke='black'/>", 3000, 2000), 1920, 1200, kWhiteBackdrop},
+      // The renderer keeps the memory it draws into: an opaque drawing, then
+      // a translucent one that fits into the same memory, must not show it.
+      {Filled("#00ff00"), 300, 300, kWhiteBackdrop},
+      {Drawing("<circle cx='50' cy='25' r='24' fill='blue' fill-opacity='0.4'/>"), 200, 100,
+       kWhiteBackdrop},
+      // Too large to keep: drawn in the section itself.
+      {Drawing("<circle cx='50' cy='25' r='24' fill='blue' fill-opacity='0.4'/>"), 5000, 2500,
+       kWhiteBackdrop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
