@@ -277,6 +277,24 @@ TEST(Morphology, ErodeShrinksAndDilateGrowsByTheRadius) {
   EXPECT_FALSE(Morphology(image, 1, 1, true, tight));
 }
 
+TEST(Morphology, TheWindowIsCentredSoEdgesMoveEvenly) {
+  // A window of 2r pixels (x - r to x + r - 1) would erode r from the left
+  // and r - 1 from the right, shifting the result by half a pixel: a
+  // 6-pixel square at columns 4..9 eroded by 2 keeps 6..7, dilated 2..11.
+  struct Case { bool dilate; int32_t first, last; };
+  const Case cases[] = {{false, 6, 7}, {true, 2, 11}};
+  for (const Case& c : cases) {
+    FilterImage image = BlankImage(16, 1);
+    for (int32_t x = 4; x < 10; ++x) Put(image, x, 0, {0, 0, 191, 191});
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(Morphology(image, 2, 0, c.dilate, budget));
+    for (int32_t x = 0; x < 16; ++x) {
+      const bool inside = x >= c.first && x <= c.last;
+      EXPECT_EQ(At(image, x, 0)[3], inside ? 191 : 0) << x << (c.dilate ? " dilate" : " erode");
+    }
+  }
+}
+
 TEST(LightImage, LightOnAFlatSurfaceFollowsTheAngleToTheLight) {
   // An opaque flat surface faces +z everywhere; the light's angle alone
   // decides. Pixel (0, 0) and (9, 0) of a 10 x 1 image.
