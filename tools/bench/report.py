@@ -220,9 +220,10 @@ def renderer_memory_section(rows, lines):
               "toolhelp snapshot, polled every millisecond during a render): its committed private "
               "memory (`PagefileUsage`) and its working set. Idle: after its first answer (a tiny "
               "drawing); typical: at most while it draws the pass's drawing at a view's box; large: "
-              "at most during an 8192 x 8192 thumbnail. The renderer draws a large raster straight "
-              "into the pixel section the plug-in hands it, which is the plug-in's commitment, not "
-              "the renderer's: those pages show in its working set only.", ""]
+              "at most during an 8192 x 8192 thumbnail. The renderer draws a raster of up to 16 MB "
+              "of pixels into memory it keeps for the next request (its commitment), and a larger "
+              "one straight into the pixel section the plug-in hands it, which is the plug-in's "
+              "commitment, not the renderer's: those pages show in its working set only.", ""]
     if "idle" not in memory:
         lines += ["No samples (no renderer process was found).", ""]
         return None
