@@ -1,6 +1,5 @@
 #include "raster/render.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -21,20 +20,6 @@ HBITMAP CreateBgrSection(int32_t width, int32_t height, HANDLE memory, void** pi
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, pixels, memory, 0);
   ReleaseDC(nullptr, screen);
   return section;
-}
-
-// Fresh pages from VirtualAlloc are zero already; reused ones are cleared.
-// The old block goes first, so two never live together.
-bool Reserve(RenderBuffer& buffer, size_t bytes) {
-  if (buffer.pixels && bytes <= buffer.capacity && bytes >= buffer.capacity / 4) {
-    std::memset(buffer.pixels, 0, bytes);
-    return true;
-  }
-  ReleaseRenderBuffer(buffer);
-  buffer.pixels = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!buffer.pixels) return false;
-  buffer.capacity = bytes;
-  return true;
 }
 
 // A section of 4 bytes a pixel, mapped once; unmapped and its handle closed
@@ -94,19 +79,15 @@ PipelineTarget TargetFor(void* context, FittedSize size) {
   target.section = CreateBgrSection(size.width, size.height, nullptr, &rows);
   if (!target.section || !rows) return {nullptr, nullptr};
   if (target.buffer) {
-    if (!Reserve(*target.buffer, bytes)) return {nullptr, nullptr};
-    return {static_cast<uint8_t*>(target.buffer->pixels), static_cast<uint8_t*>(rows)};
+    uint8_t* pixels = ReserveRenderBuffer(*target.buffer, bytes);
+    if (!pixels) return {nullptr, nullptr};
+    return {pixels, static_cast<uint8_t*>(rows)};
   }
   target.premultiplied.reset(new (std::nothrow) uint8_t[bytes]());
   return {target.premultiplied.get(), static_cast<uint8_t*>(rows)};
 }
 
 }  // namespace
-
-void ReleaseRenderBuffer(RenderBuffer& buffer) {
-  if (buffer.pixels) VirtualFree(buffer.pixels, 0, MEM_RELEASE);
-  buffer = {nullptr, 0};
-}
 
 FittedRaster RenderBitmap(const PipelineRequest& request, RenderBuffer* buffer) {
   SectionTarget target{buffer, {}, nullptr};

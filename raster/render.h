@@ -19,6 +19,7 @@
 
 #include "raster/composite.h"
 #include "raster/pipeline.h"
+#include "raster/render_buffer.h"
 
 // A render's result: the bitmap, or null when anything failed, with the
 // size fitted for it (0 x 0 when the drawing never got as far as a size)
@@ -30,17 +31,9 @@ struct FittedRaster {
   PipelineStatus status;
 };
 
-// Memory a caller keeps between renders for the library's pixels (the viewer,
-// whose every zoom step renders anew): reused while a render fits it and
-// needs at least a quarter of it, so that a zoom step neither allocates nor
-// faults in a fresh bitmap. A render larger than 4096 x 4096 frees it and
-// goes without (see below). All zero is empty; ReleaseRenderBuffer frees it.
-struct RenderBuffer {
-  void* pixels;
-  size_t capacity;  // bytes
-};
-
-void ReleaseRenderBuffer(RenderBuffer& buffer);
+// A caller's RenderBuffer (render_buffer.h; the viewer, whose every zoom
+// step renders anew) is drawn into; a render larger than 4096 x 4096 frees
+// it and goes without (see below).
 
 // Renders the file at path fitted into boxWidth x boxHeight, keeping the
 // drawing's aspect ratio, each side capped at 8192 first, within the

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "raster/pipeline.h"
+#include "raster/render_buffer.h"
 #include "renderer/renderer_protocol.h"
 #include "renderer/test_hooks.h"
 
@@ -59,28 +59,10 @@ struct RequestSection {
 // place, so that the renderer never holds their pixels twice.
 constexpr uint64_t kKeptDrawingBytes = uint64_t(16) << 20;
 
-// Memory for the library's pixels, kept while a render fits it and needs
-// at least a quarter of it; fresh pages are zero, reused ones are cleared.
-struct DrawingMemory {
-  void* pixels = nullptr;
-  size_t capacity = 0;
-};
-
-uint8_t* Reserve(DrawingMemory& memory, size_t bytes) {
-  if (memory.pixels && bytes <= memory.capacity && bytes >= memory.capacity / 4) {
-    std::memset(memory.pixels, 0, bytes);
-    return static_cast<uint8_t*>(memory.pixels);
-  }
-  if (memory.pixels) VirtualFree(memory.pixels, 0, MEM_RELEASE);
-  memory.pixels = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  memory.capacity = memory.pixels ? bytes : 0;
-  return static_cast<uint8_t*>(memory.pixels);
-}
-
 struct PixelMemory {
   uint8_t* pixels;  // the client's section
   uint64_t bytes;
-  DrawingMemory* drawing;
+  RenderBuffer* drawing;  // kept between requests
 };
 
 PipelineTarget TargetInSection(void* context, FittedSize size) {
@@ -88,7 +70,7 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
   const uint64_t needed = 4ull * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
   if (!memory->pixels || needed > memory->bytes) return {nullptr, nullptr};
   if (needed <= kKeptDrawingBytes) {
-    if (uint8_t* drawing = Reserve(*memory->drawing, static_cast<size_t>(needed))) {
+    if (uint8_t* drawing = ReserveRenderBuffer(*memory->drawing, static_cast<size_t>(needed))) {
       return {drawing, memory->pixels};
     }
   }
@@ -98,7 +80,7 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
 struct KeptParse {
   KeptDocument document;
   uint64_t documentId = 0;
-  DrawingMemory drawing;
+  RenderBuffer drawing{nullptr, 0};
 };
 
 PipelineResult Render(RendererControl& control, KeptParse& kept) {
