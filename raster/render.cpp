@@ -5,9 +5,9 @@
 
 #include "raster/file_read.h"
 
-namespace {
-
-// On hSection's memory when one is given (offset 0), else on memory of its own.
+// The colours are the bits themselves (DIB_RGB_COLORS), so no device context
+// is needed, and asking for the screen's would cost a call into the window
+// system for nothing.
 HBITMAP CreateBgrSection(int32_t width, int32_t height, HANDLE memory, void** pixels) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -16,11 +16,10 @@ HBITMAP CreateBgrSection(int32_t width, int32_t height, HANDLE memory, void** pi
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, pixels, memory, 0);
-  ReleaseDC(nullptr, screen);
-  return section;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, pixels, memory, 0);
 }
+
+namespace {
 
 // A section of 4 bytes a pixel, mapped once; unmapped and its handle closed
 // together. The DIB section made on it maps a view of its own, which keeps

@@ -31,6 +31,11 @@ struct FittedRaster {
   PipelineStatus status;
 };
 
+// A top-down 24-bit DIB section of width x height, on the section memory's
+// bytes from offset 0 when memory is given, else on memory of its own; its
+// rows start at *pixels. Null when it cannot be made.
+HBITMAP CreateBgrSection(int32_t width, int32_t height, HANDLE memory, void** pixels);
+
 // A caller's RenderBuffer (render_buffer.h; the viewer, whose every zoom
 // step renders anew) is drawn into; a render larger than 4096 x 4096 frees
 // it and goes without (see below).

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "raster/fit.h"
+#include "raster/render.h"
 #include "render_client/renderer_policy.h"
 #include "render_client/renderer_process.h"
+#include "renderer/handoff.h"
 
 // What a document keeps of the pool between its renders: its key (hashed
 // once) and the renderer that last drew it, which keeps its parse.
@@ -17,10 +20,21 @@ struct RendererLease {
 
 namespace {
 
+// A pixel section, and its handle duplicated into the slot's renderer.
+struct PixelSection {
+  HANDLE local;
+  uint64_t remote;
+  uint64_t bytes;
+};
+
 struct RendererSlot {
   RendererProcess renderer;
   bool busy;
   uint64_t keptDocumentId;  // the parse it keeps (0: none)
+  // Made while the renderer draws, for a next request of the same box:
+  // a thumbnail's section then costs nothing on the way.
+  PixelSection spare;
+  HANDLE retired;  // the last request's section, closed while the next one draws
 };
 
 // Everything below is guarded by lock, held only to look and pick.
@@ -38,6 +52,20 @@ Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, false};
 constexpr uint32_t kMostFailedStarts = 3;
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
+
+void CloseIfOpen(HANDLE& handle) {
+  if (handle) CloseHandle(handle);
+  handle = nullptr;
+}
+
+// The renderer's handles end with it; this process's are closed.
+void EndSlotRenderer(RendererSlot& slot) {
+  EndRenderer(slot.renderer);
+  slot.keptDocumentId = 0;
+  CloseIfOpen(slot.spare.local);
+  slot.spare = {nullptr, 0, 0};
+  CloseIfOpen(slot.retired);
+}
 
 // An idle renderer that keeps this document's parse, else any idle one that
 // runs, else a free place to start one (once the back-off allows).
@@ -82,8 +110,7 @@ void FreeSlot(int slot) {
 // replaced without blame. False when none can be started.
 bool EnsureRunning(RendererSlot& slot) {
   if (slot.renderer.process && !RendererExited(slot.renderer)) return true;
-  EndRenderer(slot.renderer);
-  slot.keptDocumentId = 0;
+  EndSlotRenderer(slot);
   const RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
   AcquireSRWLockExclusive(&pool.lock);
   if (start == RendererStart::kMissing) pool.standDown = true;
@@ -108,18 +135,21 @@ bool Blamed(Ending ending) {
   return ending == Ending::kDied || ending == Ending::kOverCap || ending == Ending::kPastDeadline;
 }
 
-// The section the renderer writes the result into: room for the library's
-// pixels of the largest raster the box can fit, since a large raster is
-// drawn here and compacted into the DIB's rows in place (a smaller one only
-// gets its rows written here). Pagefile-backed pages are zero, and only
-// those the render reaches are ever touched.
-HANDLE CreatePixelSection(int32_t boxWidth, int32_t boxHeight, uint64_t& bytes) {
+// The size of the section the renderer writes the result into: room for
+// the library's pixels of the largest raster the box can fit, since a large
+// raster is drawn there and compacted into the DIB's rows in place (a
+// smaller one only gets its rows written there). Pagefile-backed pages are
+// zero, and only those the render reaches are ever touched.
+uint64_t PixelBytesFor(int32_t boxWidth, int32_t boxHeight) {
   const uint64_t width = static_cast<uint64_t>(std::clamp(boxWidth, 1, kMaxRasterSide));
   const uint64_t height = static_cast<uint64_t>(std::clamp(boxHeight, 1, kMaxRasterSide));
-  bytes = 4 * width * height;
-  return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                            static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+  return 4 * width * height;
 }
+
+// Spares are kept for boxes up to this many bytes (a thumbnail of 1024 x
+// 1024): a viewer's larger box changes with its window, and holding its
+// section idle would commit megabytes for little.
+constexpr uint64_t kLargestSpareBytes = uint64_t(4) << 20;
 
 bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
   HANDLE duplicate = nullptr;
@@ -135,24 +165,57 @@ void CloseRemote(HANDLE process, uint64_t remote) {
                   nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
 }
 
-bool SendRender(RendererProcess& renderer, const RenderJob& job, HANDLE pixels,
-                uint64_t pixelBytes) {
+// A new pixel section, handed into the renderer; all zero when either fails.
+PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
+  PixelSection section = {CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                             static_cast<DWORD>(bytes >> 32),
+                                             static_cast<DWORD>(bytes), nullptr),
+                          0, bytes};
+  if (section.local &&
+      !DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote)) {
+    CloseIfOpen(section.local);
+  }
+  return section.local ? section : PixelSection{nullptr, 0, 0};
+}
+
+// The request's pixel section: the spare when it fits, else a new one.
+PixelSection TakePixelSection(RendererSlot& slot, uint64_t bytes) {
+  if (slot.spare.local && slot.spare.bytes == bytes) {
+    const PixelSection spare = slot.spare;
+    slot.spare = {nullptr, 0, 0};
+    return spare;
+  }
+  return NewPixelSection(slot.renderer.process, bytes);
+}
+
+// While the renderer draws: the last request's section is closed, and a
+// spare made for a next request of this box (one of another box goes).
+void PrepareNext(RendererSlot& slot, uint64_t bytes) {
+  CloseIfOpen(slot.retired);
+  if (slot.spare.local && slot.spare.bytes != bytes) {
+    CloseRemote(slot.renderer.process, slot.spare.remote);
+    CloseIfOpen(slot.spare.local);
+    slot.spare = {nullptr, 0, 0};
+  }
+  if (!slot.spare.local && bytes <= kLargestSpareBytes) {
+    slot.spare = NewPixelSection(slot.renderer.process, bytes);
+  }
+}
+
+bool SendRender(RendererProcess& renderer, const RenderJob& job, const PixelSection& pixels) {
   RendererControl& control = *renderer.control;
   uint64_t remoteBytes = 0;
-  uint64_t remotePixels = 0;
-  if (!DuplicateInto(renderer.process, job.bytes->section, FILE_MAP_READ, remoteBytes)) {
-    return false;
-  }
-  if (!DuplicateInto(renderer.process, pixels, FILE_MAP_READ | FILE_MAP_WRITE, remotePixels)) {
-    CloseRemote(renderer.process, remoteBytes);
+  if (job.bytes->length <= kBytesWindowBytes) {
+    std::memcpy(renderer.window, job.bytes->data, job.bytes->length);
+  } else if (!DuplicateInto(renderer.process, job.bytes->section, FILE_MAP_READ, remoteBytes)) {
     return false;
   }
   control.command = static_cast<int32_t>(RendererCommand::kRender);
   control.documentId = job.bytes->id;
   control.bytesSection = remoteBytes;
   control.bytesLength = job.bytes->length;
-  control.pixelSection = remotePixels;
-  control.pixelBytes = pixelBytes;
+  control.pixelSection = pixels.remote;
+  control.pixelBytes = pixels.bytes;
   control.budgetClass = static_cast<int32_t>(job.budgetClass);
   control.boxWidth = job.boxWidth;
   control.boxHeight = job.boxHeight;
@@ -160,23 +223,29 @@ bool SendRender(RendererProcess& renderer, const RenderJob& job, HANDLE pixels,
   control.backdropDark = job.backdrop.dark;
   control.backdropSquare = job.backdrop.square;
   control.cancel = 0;
-  control.requestNumber += 1;
-  return SetEvent(renderer.request) != FALSE;
+  PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
+                 renderer.request);
+  return true;
 }
+
+// A small render answers within this long: the client watches for it
+// without sleeping meanwhile.
+constexpr double kSpinMicroseconds = 2000;
 
 // Waits for the answer to the request just sent, and for nothing longer
 // than the watchdog allows.
 Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t deadline) {
   RendererControl& control = *renderer.control;
+  const uint32_t number = control.requestNumber;
+  const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
+  if (SpinUntil(kSpinMicroseconds, answered)) return Ending::kAnswered;
   const uint64_t capKilobytes = RendererMemoryCap() / 1024;
   const ULONGLONG started = GetTickCount64();
   ULONGLONG cancelledAt = 0;
   HANDLE events[2] = {renderer.done, renderer.process};
   for (;;) {
-    const DWORD woken = WaitForMultipleObjects(2, events, FALSE, 10);
-    if (woken == WAIT_OBJECT_0 && control.answeredNumber == control.requestNumber) {
-      return Ending::kAnswered;
-    }
+    const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
+    if (answered()) return Ending::kAnswered;
     if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
     if (control.privateKilobytes > capKilobytes) return Ending::kOverCap;
     const ULONGLONG now = GetTickCount64();
@@ -189,25 +258,10 @@ Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t
   }
 }
 
-HBITMAP CreateBitmapOnSection(HANDLE section, FittedSize size) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = size.width;
-  info.bmiHeader.biHeight = -size.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, section, 0);
-  ReleaseDC(nullptr, screen);
-  return bitmap;
-}
-
 // The renderer's answer, checked: a drawn raster must fit the section and
 // the box it was asked for.
-RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job, HANDLE pixels,
-                         uint64_t pixelBytes) {
+RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
+                         const PixelSection& pixels) {
   const int32_t status = control.status;
   const FittedSize size = {control.width, control.height};
   if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
@@ -221,9 +275,10 @@ RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job, H
                          size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
                          size.height <= std::min(job.boxHeight, kMaxRasterSide) &&
                          4ull * static_cast<uint64_t>(size.width) *
-                                 static_cast<uint64_t>(size.height) <= pixelBytes;
+                                 static_cast<uint64_t>(size.height) <= pixels.bytes;
   if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
-  HBITMAP bitmap = CreateBitmapOnSection(pixels, size);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateBgrSection(size.width, size.height, pixels.local, &bits);
   if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size};
   return {PipelineStatus::kDrawn, bitmap, size};
 }
@@ -244,10 +299,7 @@ PipelineStatus StatusOfEnding(Ending ending) {
 // delay the next start), and the file, if it is to blame, is refused.
 void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
   const bool answered = ending == Ending::kAnswered;
-  if (!answered) {
-    EndRenderer(slot.renderer);
-    slot.keptDocumentId = 0;
-  }
+  if (!answered) EndSlotRenderer(slot);
   AcquireSRWLockExclusive(&pool.lock);
   if (answered) {
     pool.deathsInARow = 0;
@@ -264,21 +316,25 @@ void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
 RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease& lease,
                   Ending& ending) {
   ending = Ending::kNotSent;
-  uint64_t pixelBytes = 0;
-  HANDLE pixels = CreatePixelSection(job.boxWidth, job.boxHeight, pixelBytes);
-  if (!pixels) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
-  if (SendRender(slot.renderer, job, pixels, pixelBytes)) {
+  const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
+  const PixelSection pixels = TakePixelSection(slot, pixelBytes);
+  if (!pixels.local) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
+  if (SendRender(slot.renderer, job, pixels)) {
+    PrepareNext(slot, pixelBytes);
     const uint32_t deadline =
         LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
     ending = Watch(slot.renderer, job.cancel, deadline);
+  } else {
+    CloseRemote(slot.renderer.process, pixels.remote);
   }
   RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}};
   if (ending == Ending::kAnswered) {
-    outcome = ReadAnswer(*slot.renderer.control, job, pixels, pixelBytes);
+    outcome = ReadAnswer(*slot.renderer.control, job, pixels);
     slot.keptDocumentId = job.bytes->id;
   }
   // A drawn bitmap maps a view of its own, which keeps the pixels alive.
-  CloseHandle(pixels);
+  CloseIfOpen(slot.retired);
+  slot.retired = pixels.local;
   Settle(slot, ending, &lease.key);
   return outcome;
 }
@@ -349,8 +405,8 @@ void ReleaseRendererLease(RendererLease*& lease) {
     RendererSlot& slot = pool.slots[index];
     RendererControl& control = *slot.renderer.control;
     control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
-    control.requestNumber += 1;
-    SetEvent(slot.renderer.request);
+    PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
+                   slot.renderer.request);
     const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
     if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
     Settle(slot, ending, nullptr);
@@ -364,8 +420,7 @@ void EndRenderers() {
   // No lock: at process exit a thread that held it may be gone. The module
   // is unloading, so no render of ours runs any more.
   for (RendererSlot& slot : pool.slots) {
-    EndRenderer(slot.renderer);
-    slot.keptDocumentId = 0;
+    EndSlotRenderer(slot);
     slot.busy = false;
   }
 }

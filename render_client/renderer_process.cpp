@@ -143,8 +143,22 @@ HANDLE RestrictedLowToken(const SecurityFunctions& functions) {
 // Starts are one at a time, so no other renderer inherits them meanwhile.
 SRWLOCK startLock = SRWLOCK_INIT;
 
+// The renderer may only read the bytes window: it inherits a handle of
+// read access alone, made for its start.
+HANDLE ReadOnlyHandle(HANDLE section) {
+  HANDLE readOnly = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &readOnly, FILE_MAP_READ,
+                       FALSE, 0)) {
+    return nullptr;
+  }
+  return readOnly;
+}
+
 bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProcess& renderer) {
-  HANDLE inherited[3] = {renderer.controlSection, renderer.request, renderer.done};
+  const HANDLE windowForRenderer = ReadOnlyHandle(renderer.bytesWindow);
+  if (!windowForRenderer) return false;
+  HANDLE inherited[4] = {renderer.controlSection, renderer.request, renderer.done,
+                         windowForRenderer};
   for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   std::wstring commandLine = L"\"" + path + L"\"";
   for (HANDLE handle : inherited) {
@@ -184,6 +198,7 @@ bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProces
   }
   if (startup.lpAttributeList) DeleteProcThreadAttributeList(list);
   for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+  CloseHandle(windowForRenderer);
   if (!created) return false;
   if (!AssignProcessToJobObject(job, started.hProcess)) {
     TerminateProcess(started.hProcess, 1);
@@ -202,10 +217,16 @@ bool CreateSharedObjects(RendererProcess& renderer) {
                                                sizeof(RendererControl), nullptr);
   renderer.request = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   renderer.done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (!renderer.controlSection || !renderer.request || !renderer.done) return false;
+  renderer.bytesWindow = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            static_cast<DWORD>(kBytesWindowBytes), nullptr);
+  if (!renderer.controlSection || !renderer.request || !renderer.done || !renderer.bytesWindow) {
+    return false;
+  }
   renderer.control = static_cast<RendererControl*>(MapViewOfFile(
       renderer.controlSection, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(RendererControl)));
-  return renderer.control != nullptr;
+  renderer.window = static_cast<char*>(
+      MapViewOfFile(renderer.bytesWindow, FILE_MAP_WRITE, 0, 0, kBytesWindowBytes));
+  return renderer.control && renderer.window;
 }
 
 void CloseIfOpen(HANDLE& handle) {
@@ -243,6 +264,9 @@ void EndRenderer(RendererProcess& renderer) {
   CloseIfOpen(renderer.job);
   if (renderer.control) UnmapViewOfFile(renderer.control);
   renderer.control = nullptr;
+  if (renderer.window) UnmapViewOfFile(renderer.window);
+  renderer.window = nullptr;
+  CloseIfOpen(renderer.bytesWindow);
   CloseIfOpen(renderer.controlSection);
   CloseIfOpen(renderer.request);
   CloseIfOpen(renderer.done);

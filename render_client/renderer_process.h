@@ -6,8 +6,9 @@
 //   access, and no error dialog when it crashes;
 // - a restricted token at low integrity, where the system grants one; else
 //   it starts with the host's token (startedRestricted says which);
-// - it inherits exactly three handles: the control section and the request
-//   and done events (renderer/renderer_protocol.h).
+// - it inherits exactly four handles: the control section, the request and
+//   done events, and a read-only handle of the bytes window
+//   (renderer/renderer_protocol.h).
 // A 64-bit Windows always runs the 64-bit renderer, also for the 32-bit
 // plug-in, so drawings a 2 GB address space cannot hold still draw.
 #pragma once
@@ -25,6 +26,8 @@ struct RendererProcess {
   RendererControl* control;  // mapped here for the process's life
   HANDLE request;
   HANDLE done;
+  HANDLE bytesWindow;
+  char* window;  // the bytes window, mapped here writable for the process's life
   bool startedRestricted;
 };
 

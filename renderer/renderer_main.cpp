@@ -3,10 +3,11 @@
 // without end) costs only this process, which the plug-in then replaces.
 //
 // It opens no file and makes no window. Everything arrives through the
-// handles on its command line (renderer_protocol.h): the document's bytes as
-// a read-only section, the result as rows written into a section the client
-// turns into its bitmap. The parse of the last document drawn is
-// kept, so a viewer's zoom steps do not parse again. A thread of its own
+// handles on its command line (renderer_protocol.h): the document's bytes in
+// a read-only window (or a read-only section of their own), the result as
+// rows written into a section the client turns into its bitmap. The parse of
+// the last document drawn is kept, so a viewer's zoom steps do not parse
+// again. A thread of its own
 // publishes the process's committed memory for the client's watchdog.
 #include <windows.h>
 #include <psapi.h>
@@ -17,6 +18,7 @@
 
 #include "raster/pipeline.h"
 #include "raster/render_buffer.h"
+#include "renderer/handoff.h"
 #include "renderer/renderer_protocol.h"
 #include "renderer/test_hooks.h"
 
@@ -83,21 +85,54 @@ struct KeptParse {
   RenderBuffer drawing{nullptr, 0};
 };
 
-PipelineResult Render(RendererControl& control, KeptParse& kept) {
+// The sections one request hands over, mapped for it, and let go of only
+// once it is answered, so that the client does not wait for that.
+struct RequestSections {
+  RequestSection bytes;
+  RequestSection pixels;
+  explicit RequestSections(const RendererControl& control, bool render)
+      : bytes(render ? control.bytesSection : 0, FILE_MAP_READ),
+        pixels(render ? control.pixelSection : 0, FILE_MAP_READ | FILE_MAP_WRITE) {}
+};
+
+// Where documents up to kBytesWindowBytes arrive, mapped for the process's life.
+struct BytesWindow {
+  HANDLE section;
+  const char* view;
+};
+
+// The section that holds the document's bytes, and the bytes: the window,
+// or a section of their own. Null bytes when they are not where the request
+// says.
+struct DocumentData {
+  HANDLE section;
+  const char* bytes;
+};
+
+DocumentData FindDocument(const RendererControl& control, const RequestSections& sections,
+                          const BytesWindow& window) {
+  if (!control.bytesSection) {
+    return {window.section, control.bytesLength <= kBytesWindowBytes ? window.view : nullptr};
+  }
+  if (!sections.bytes.view || sections.bytes.size < control.bytesLength) return {nullptr, nullptr};
+  return {sections.bytes.section, static_cast<const char*>(sections.bytes.view)};
+}
+
+PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSections& sections,
+                      const BytesWindow& window) {
   if (control.documentId != kept.documentId) {
     kept.document = KeptDocument();
     kept.documentId = control.documentId;
   }
-  const RequestSection bytes(control.bytesSection, FILE_MAP_READ);
-  const RequestSection pixels(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
-  if (!bytes.view || bytes.size < control.bytesLength || !pixels.view) {
+  const DocumentData document = FindDocument(control, sections, window);
+  const char* data = document.bytes;
+  if (!data || !sections.pixels.view) {
     PipelineResult unmapped = {};
     unmapped.status = PipelineStatus::kNoMemory;
     return unmapped;
   }
-  const char* data = static_cast<const char*>(bytes.view);
   const size_t length = static_cast<size_t>(control.bytesLength);
-  ActOutTestFault(data, length);
+  ActOutTestFault(data, length, document.section);
   const BudgetClass budgetClass =
       control.budgetClass == static_cast<int32_t>(BudgetClass::kViewer) ? BudgetClass::kViewer
                                                                        : BudgetClass::kThumbnail;
@@ -111,23 +146,40 @@ PipelineResult Render(RendererControl& control, KeptParse& kept) {
       &control.cancel,
       &kept.document,
   };
-  PixelMemory memory = {static_cast<uint8_t*>(pixels.view),
-                        std::min<uint64_t>(control.pixelBytes, pixels.size), &kept.drawing};
+  PixelMemory memory = {static_cast<uint8_t*>(sections.pixels.view),
+                        std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing};
   return RunPipeline(request, TargetInSection, &memory);
 }
 
-void Answer(RendererControl& control, KeptParse& kept) {
+void Answer(RendererControl& control, KeptParse& kept, const RequestSections& sections,
+            const BytesWindow& window) {
   PipelineResult result = {};
   result.status = PipelineStatus::kDrawn;
   if (control.command == static_cast<int32_t>(RendererCommand::kDropDocument)) {
     kept.document = KeptDocument();
     kept.documentId = 0;
   } else {
-    result = Render(control, kept);
+    result = Render(control, kept, sections, window);
   }
   control.status = static_cast<int32_t>(result.status);
   control.width = result.size.width;
   control.height = result.size.height;
+}
+
+// After an answer the renderer keeps watching for the next request this
+// long before it sleeps: thumbnails of a folder come one after another.
+constexpr double kSpinMicroseconds = 5000;
+
+// Waits for a request after the one answered; false when the event is gone.
+bool AwaitRequest(RendererControl& control, HANDLE request, uint32_t answered) {
+  const auto arrived = [&] { return LoadCounter(control.requestNumber) != answered; };
+  if (SpinUntil(kSpinMicroseconds, arrived)) return true;
+  for (;;) {
+    if (SleepUnless(control.rendererAsleep, arrived, &request, 1, INFINITE) != WAIT_OBJECT_0) {
+      return false;
+    }
+    if (arrived()) return true;
+  }
 }
 
 // Whatever goes wrong, the process ends at once and the client sees it end:
@@ -156,22 +208,29 @@ DWORD WINAPI PublishMemory(void* context) {
 int main(int argc, char** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(EndOnUnhandledException);
-  if (argc != 4) return 2;
+  if (argc != 5) return 2;
   const HANDLE controlSection = HandleArgument(argv[1]);
   const HANDLE request = HandleArgument(argv[2]);
   const HANDLE done = HandleArgument(argv[3]);
+  BytesWindow window = {HandleArgument(argv[4]), nullptr};
   auto* control = static_cast<RendererControl*>(
       MapViewOfFile(controlSection, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(RendererControl)));
-  if (!control) return 3;
+  window.view = static_cast<const char*>(
+      MapViewOfFile(window.section, FILE_MAP_READ, 0, 0, kBytesWindowBytes));
+  if (!control || !window.view) return 3;
   const HANDLE publisher = CreateThread(nullptr, 64 * 1024, PublishMemory, control,
                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!publisher) return 4;
   CloseHandle(publisher);
   KeptParse kept;
-  while (WaitForSingleObject(request, INFINITE) == WAIT_OBJECT_0) {
-    Answer(*control, kept);
-    control->answeredNumber = control->requestNumber;
-    SetEvent(done);
+  uint32_t answered = 0;
+  while (AwaitRequest(*control, request, answered)) {
+    const uint32_t number = LoadCounter(control->requestNumber);
+    const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
+    const RequestSections sections(*control, render);
+    Answer(*control, kept, sections, window);
+    PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
+    answered = number;
   }
   return 5;
 }

@@ -1,16 +1,24 @@
 // What a plug-in client and one renderer process share: a control block in
-// a section the client creates, and two auto-reset events (request, done).
-// The three handles reach the renderer inheritable, as decimal numbers on its
-// command line, in this order: control section, request event, done event.
+// a section the client creates, a bytes window (a second section, which the
+// renderer may only read), and two auto-reset events (request, done). The
+// four handles reach the renderer inheritable, as decimal numbers on its
+// command line, in this order: control section, request event, done event,
+// bytes window.
 //
 // One request at a time per renderer:
-//   client   writes the request fields, then sets `request`;
-//   renderer maps the document's bytes (read-only) and the pixel section,
-//            writes the result rows into the pixel section, closes both handles,
-//            writes the answer fields, then sets `done`.
+//   client   writes the request fields (a document that fits the bytes
+//            window is copied into it, a larger one comes as a section of
+//            its own), bumps `requestNumber` and wakes the renderer;
+//   renderer maps the pixel section, writes the result rows into it, writes
+//            the answer fields, sets `answeredNumber` and wakes the client;
+//            then lets go of the request's sections.
+// Each side spins a short while before it sleeps on its event, and says when
+// it sleeps, so that requests in quick succession cost no call into the
+// system (renderer/handoff.h).
 // Section handles in the block are values valid in the renderer (the client
-// duplicates them into it for each request). The pixel section's result is
-// the BGR rows of a top-down 24-bit DIB of width x height, from offset 0.
+// duplicates them into it), each closed by the renderer after its request.
+// The pixel section's result is the BGR rows of a top-down 24-bit DIB of
+// width x height, from offset 0.
 //
 // Fixed-width fields only, each at its natural alignment, so that a 32-bit
 // client and a 64-bit renderer see one layout (checked below). A renderer is
@@ -25,10 +33,14 @@ enum class RendererCommand : int32_t {
   kDropDocument = 1,  // let go of the kept parse; no sections
 };
 
+// Documents up to this size travel in the bytes window: copying them costs
+// less than a section of their own handed over and mapped.
+constexpr uint64_t kBytesWindowBytes = uint64_t(1) << 20;
+
 struct RendererControl {
   // Written by the client before each request.
   uint64_t documentId;    // the renderer keeps the parse of the last one it drew
-  uint64_t bytesSection;  // read-only section holding the document's bytes
+  uint64_t bytesSection;  // read-only section of the document's bytes; 0: in the window
   uint64_t bytesLength;
   uint64_t pixelSection;  // writable section, zero-filled, for the result
   uint64_t pixelBytes;    // its size
@@ -51,14 +63,16 @@ struct RendererControl {
   // milliseconds, so that a client of either bitness can watch it without
   // querying another process.
   volatile uint32_t privateKilobytes;
-  uint32_t requestNumber;   // client: counts requests
-  uint32_t answeredNumber;  // renderer: the request it answers
+  volatile uint32_t requestNumber;   // client: counts requests
+  volatile uint32_t answeredNumber;  // renderer: the request it answers
+  volatile int32_t rendererAsleep;   // renderer: 1 while it sleeps on `request`
+  volatile int32_t clientAsleep;     // client: 1 while it sleeps on `done`
   uint32_t reserved2;
 };
 
-static_assert(sizeof(RendererControl) == 96, "one layout for both bitnesses");
+static_assert(sizeof(RendererControl) == 104, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, command) == 40, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, backdropLight) == 60, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, cancel) == 64, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, privateKilobytes) == 80, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, answeredNumber) == 88, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, clientAsleep) == 96, "one layout for both bitnesses");

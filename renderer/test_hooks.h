@@ -6,9 +6,14 @@
 //
 // A document whose bytes contain
 //   <!--renderer-test:crash-->  ends the renderer with an access violation;
-//   <!--renderer-test:hang-->   makes it sleep for ever, ignoring its cancel flag.
+//   <!--renderer-test:hang-->   makes it sleep for ever, ignoring its cancel flag;
+//   <!--renderer-test:map-bytes-writable-->  ends it if the section that
+//                               holds the document's bytes (bytesSection) can be
+//                               mapped for writing, which it must not be.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 
-void ActOutTestFault(const char* bytes, size_t length);
+void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection);

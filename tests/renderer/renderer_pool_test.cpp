@@ -13,6 +13,7 @@
 #include "../common/hostile_files.h"
 #include "raster/pipeline.h"
 #include "render_client/renderer_pool.h"
+#include "renderer/renderer_protocol.h"
 #include "renderer_processes.h"
 
 namespace {
@@ -128,6 +129,12 @@ bool DrawsBlue() {
   return blue;
 }
 
+// Larger than the window documents travel in: handed over as a section of
+// their own.
+std::string LargerThanTheWindow(const char* body) {
+  return Drawing((std::string("<!--") + std::string(kBytesWindowBytes + 4096, 'x') + "-->" + body).c_str());
+}
+
 const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>";
 const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
 
@@ -151,6 +158,14 @@ TEST(RendererPoolTest, DrawsTheRowsThisProcessDraws) {
        kWhiteBackdrop},
       // Too large to keep: drawn in the section itself.
       {Drawing("<circle cx='50' cy='25' r='24' fill='blue' fill-opacity='0.4'/>"), 5000, 2500,
+       kWhiteBackdrop},
+      // The same box again and again, as thumbnails come: the second and
+      // third get the section made while the one before drew.
+      {Filled("#ff00ff"), 64, 64, kWhiteBackdrop},
+      {Drawing("<circle cx='50' cy='25' r='24' fill='red' fill-opacity='0.4'/>"), 64, 64,
+       kWhiteBackdrop},
+      {Drawing("<rect width='50' height='50' fill='teal'/>"), 64, 64, {30, 60, 4}},
+      {LargerThanTheWindow("<circle cx='50' cy='25' r='20' fill='orange'/>"), 120, 60,
        kWhiteBackdrop},
   };
   for (const Case& c : cases) {
@@ -190,6 +205,45 @@ TEST(RendererPoolTest, ReportsWhatTheRendererCouldNotDraw) {
     EXPECT_EQ(rendered.outcome.bitmap, nullptr);
   }
   EXPECT_TRUE(DrawsBlue());
+}
+
+// Each opacity group is a layer of the whole raster, all alive at once: at
+// 2000 x 1000 pixels, 8 MB each.
+std::string NestedLayers(int levels) {
+  std::string body;
+  for (int i = 0; i < levels; ++i) body += "<g opacity='0.9'>";
+  body += "<rect width='100' height='50' fill='blue'/>";
+  for (int i = 0; i < levels; ++i) body += "</g>";
+  return Drawing(body.c_str());
+}
+
+// A renderer sleeps on its event once it has waited a while for the next
+// request, and the client once a render takes a while: requests after such
+// pauses, and a render long enough, are still answered.
+TEST(RendererPoolTest, RequestsAfterEitherSideSleptAreAnswered) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(DrawsBlue());
+    Sleep(100);
+  }
+  const Rendered slow = RenderThroughPool(NestedLayers(8), 2000, 2000);
+  EXPECT_EQ(slow.outcome.status, PipelineStatus::kDrawn);
+  if (slow.outcome.bitmap) DeleteObject(slow.outcome.bitmap);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// The document's bytes reach the renderer for reading only, in the window
+// and in a section of their own alike: the renderer ends itself if it can
+// map them for writing.
+TEST(RendererPoolTest, TheRendererCannotWriteTheDocumentsBytes) {
+  const char kWrite[] = "<!--renderer-test:map-bytes-writable--><rect width='10' height='10'/>";
+  for (const std::string& text : {Drawing(kWrite), LargerThanTheWindow(kWrite)}) {
+    SCOPED_TRACE(text.size());
+    const Rendered rendered = RenderThroughPool(text, 50, 50);
+    ASSERT_TRUE(rendered.served);
+    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
+    if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+  }
 }
 
 TEST(RendererPoolTest, AFileThatCrashesTheRendererIsRefusedAndTheNextDraws) {
@@ -258,16 +312,6 @@ TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
   EXPECT_EQ(rendered.outcome.status, PipelineStatus::kUnreadable);
   EXPECT_EQ(rendered.outcome.bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue());
-}
-
-// Each opacity group is a layer of the whole raster, all alive at once: at
-// 2000 x 1000 pixels, 8 MB each.
-std::string NestedLayers(int levels) {
-  std::string body;
-  for (int i = 0; i < levels; ++i) body += "<g opacity='0.9'>";
-  body += "<rect width='100' height='50' fill='blue'/>";
-  for (int i = 0; i < levels; ++i) body += "</g>";
-  return Drawing(body.c_str());
 }
 
 TEST(RendererPoolTest, ARendererPastItsMemoryCapIsReplaced) {
