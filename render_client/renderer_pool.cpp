@@ -15,7 +15,8 @@
 struct RendererLease {
   uint64_t documentId;
   FileKey key;
-  int slot;  // -1: none yet
+  int slot;             // -1: none yet
+  uint64_t spareBytes;  // a thumbnail's pixel section size, for the next one (0: none)
 };
 
 namespace {
@@ -31,8 +32,8 @@ struct RendererSlot {
   RendererProcess renderer;
   bool busy;
   uint64_t keptDocumentId;  // the parse it keeps (0: none)
-  // Made while the renderer draws, for a next request of the same box:
-  // a thumbnail's section then costs nothing on the way.
+  // Made when a thumbnail's document is let go of, for a next thumbnail
+  // of the same size: its section then costs nothing on the way.
   PixelSection spare;
   HANDLE retired;  // the last request's section, closed while the next one draws
 };
@@ -106,10 +107,12 @@ void FreeSlot(int slot) {
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// A busy slot's renderer, running: a dead idle one (ended from outside) is
-// replaced without blame. False when none can be started.
+// A busy slot's renderer, started if it has none. One that ended while
+// idle shows only when a request finds it gone (Ending::kEndedIdle): asking
+// the system first would cost every request a call. False when none can be
+// started.
 bool EnsureRunning(RendererSlot& slot) {
-  if (slot.renderer.process && !RendererExited(slot.renderer)) return true;
+  if (slot.renderer.process) return true;
   EndSlotRenderer(slot);
   const RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
   AcquireSRWLockExclusive(&pool.lock);
@@ -128,7 +131,8 @@ enum class Ending {
   kOverCap,        // committed more than the memory cap
   kPastDeadline,   // outlived its budget's deadline
   kMissedCancel,   // did not stop when cancelled
-  kNotSent,        // the request could not be handed over
+  kNotSent,        // the request never reached a renderer
+  kEndedIdle,      // it had ended (from outside) before it took the request
 };
 
 bool Blamed(Ending ending) {
@@ -165,17 +169,17 @@ void CloseRemote(HANDLE process, uint64_t remote) {
                   nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
 }
 
-// A new pixel section, handed into the renderer; all zero when either fails.
+// A new pixel section, handed into the renderer: a null local handle when
+// it could not be made, a zero remote one when it could not be handed over.
 PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
   PixelSection section = {CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                                              static_cast<DWORD>(bytes >> 32),
                                              static_cast<DWORD>(bytes), nullptr),
                           0, bytes};
-  if (section.local &&
-      !DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote)) {
-    CloseIfOpen(section.local);
+  if (section.local) {
+    DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote);
   }
-  return section.local ? section : PixelSection{nullptr, 0, 0};
+  return section;
 }
 
 // The request's pixel section: the spare when it fits, else a new one.
@@ -188,17 +192,16 @@ PixelSection TakePixelSection(RendererSlot& slot, uint64_t bytes) {
   return NewPixelSection(slot.renderer.process, bytes);
 }
 
-// While the renderer draws: the last request's section is closed, and a
-// spare made for a next request of this box (one of another box goes).
-void PrepareNext(RendererSlot& slot, uint64_t bytes) {
-  CloseIfOpen(slot.retired);
+// A spare for a next request of this many bytes (one of another size goes).
+void PrepareSpare(RendererSlot& slot, uint64_t bytes) {
   if (slot.spare.local && slot.spare.bytes != bytes) {
     CloseRemote(slot.renderer.process, slot.spare.remote);
     CloseIfOpen(slot.spare.local);
     slot.spare = {nullptr, 0, 0};
   }
-  if (!slot.spare.local && bytes <= kLargestSpareBytes) {
+  if (!slot.spare.local && bytes > 0 && bytes <= kLargestSpareBytes) {
     slot.spare = NewPixelSection(slot.renderer.process, bytes);
+    if (!slot.spare.remote) CloseIfOpen(slot.spare.local);
   }
 }
 
@@ -304,7 +307,7 @@ void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
   if (answered) {
     pool.deathsInARow = 0;
     pool.failedStarts = 0;
-  } else {
+  } else if (ending != Ending::kEndedIdle) {
     pool.deathsInARow += 1;
     pool.restartNotBefore = GetTickCount64() + RestartDelayMilliseconds(pool.deathsInARow);
   }
@@ -312,19 +315,28 @@ void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// One request on a renderer this thread holds.
+// One request on a renderer this thread holds. A renderer found gone is
+// neither the file's fault nor a death on a first attempt; a fresh one gone
+// at once counts as a death, though not the file's.
 RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease& lease,
-                  Ending& ending) {
+                  bool firstAttempt, Ending& ending) {
   ending = Ending::kNotSent;
   const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
   const PixelSection pixels = TakePixelSection(slot, pixelBytes);
   if (!pixels.local) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
-  if (SendRender(slot.renderer, job, pixels)) {
-    PrepareNext(slot, pixelBytes);
+  const Ending gone = firstAttempt ? Ending::kEndedIdle : Ending::kNotSent;
+  // A handle that cannot be handed over: the renderer is gone.
+  ending = gone;
+  if (pixels.remote && SendRender(slot.renderer, job, pixels)) {
+    CloseIfOpen(slot.retired);  // while the renderer draws
     const uint32_t deadline =
         LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
     ending = Watch(slot.renderer, job.cancel, deadline);
-  } else {
+    const RendererControl& control = *slot.renderer.control;
+    if (ending == Ending::kDied && LoadCounter(control.takenNumber) != control.requestNumber) {
+      ending = gone;
+    }
+  } else if (pixels.remote) {
     CloseRemote(slot.renderer.process, pixels.remote);
   }
   RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}};
@@ -360,7 +372,8 @@ uint64_t RendererMemoryCap() {
 
 bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome) {
   if (!state.renderer) {
-    state.renderer = new RendererLease{job.bytes->id, KeyOfBytes(job.bytes->data, job.bytes->length), -1};
+    state.renderer =
+        new RendererLease{job.bytes->id, KeyOfBytes(job.bytes->data, job.bytes->length), -1, 0};
   }
   RendererLease& lease = *state.renderer;
   if (FileRefused(lease.key)) {
@@ -378,14 +391,19 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
   // A renderer that ended while idle cannot take the request; a fresh one
   // gets a second chance.
   Ending ending = Ending::kNotSent;
-  for (int attempt = 0; attempt < 2 && ending == Ending::kNotSent; ++attempt) {
+  for (int attempt = 0;
+       attempt < 2 && (ending == Ending::kNotSent || ending == Ending::kEndedIdle); ++attempt) {
     if (!EnsureRunning(held)) {
       FreeSlot(slot);
       return false;
     }
-    outcome = Ask(held, job, lease, ending);
+    outcome = Ask(held, job, lease, attempt == 0, ending);
   }
   lease.slot = slot;
+  // Thumbnails come in series of one size; a viewer's box changes with it.
+  lease.spareBytes = job.budgetClass == BudgetClass::kThumbnail
+                         ? PixelBytesFor(job.boxWidth, job.boxHeight)
+                         : 0;
   FreeSlot(slot);
   return true;
 }
@@ -407,6 +425,9 @@ void ReleaseRendererLease(RendererLease*& lease) {
     control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
     PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
                    slot.renderer.request);
+    // Made now, after the document's last answer, not while a render is
+    // awaited: a small render answers sooner than a section is made.
+    PrepareSpare(slot, lease->spareBytes);
     const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
     if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
     Settle(slot, ending, nullptr);

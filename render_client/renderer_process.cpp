@@ -271,7 +271,3 @@ void EndRenderer(RendererProcess& renderer) {
   CloseIfOpen(renderer.request);
   CloseIfOpen(renderer.done);
 }
-
-bool RendererExited(const RendererProcess& renderer) {
-  return !renderer.process || WaitForSingleObject(renderer.process, 0) == WAIT_OBJECT_0;
-}

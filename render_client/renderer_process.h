@@ -46,5 +46,3 @@ RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer);
 // Ends the process (if it still runs) and waits for it to be gone, then
 // lets go of everything; all zero afterwards. Safe on an all-zero one.
 void EndRenderer(RendererProcess& renderer);
-// True once the process has ended by itself (or been ended).
-bool RendererExited(const RendererProcess& renderer);

@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   uint32_t answered = 0;
   while (AwaitRequest(*control, request, answered)) {
     const uint32_t number = LoadCounter(control->requestNumber);
+    __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
     const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
     const RequestSections sections(*control, render);
     Answer(*control, kept, sections, window);

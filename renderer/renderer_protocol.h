@@ -67,7 +67,9 @@ struct RendererControl {
   volatile uint32_t answeredNumber;  // renderer: the request it answers
   volatile int32_t rendererAsleep;   // renderer: 1 while it sleeps on `request`
   volatile int32_t clientAsleep;     // client: 1 while it sleeps on `done`
-  uint32_t reserved2;
+  // Renderer: the request it has begun, so that a renderer found dead can
+  // be told from one that died of the request.
+  volatile uint32_t takenNumber;
 };
 
 static_assert(sizeof(RendererControl) == 104, "one layout for both bitnesses");

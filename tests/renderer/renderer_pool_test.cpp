@@ -291,6 +291,22 @@ TEST(RendererPoolTest, ASuspendedRendererIsReplaced) {
   EXPECT_TRUE(DrawsBlue());
 }
 
+// Found dead by the next request, which it never took: that file is not to
+// blame, and a fresh renderer draws it.
+TEST(RendererPoolTest, ARendererEndedWhileIdleIsReplacedWithoutBlame) {
+  const std::string text = Filled("#123456");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(DrawsBlue());
+    ASSERT_GT(KillRenderers(), 0);
+    const Rendered rendered = RenderThroughPool(text, 20, 20);
+    ASSERT_TRUE(rendered.served);
+    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
+    EXPECT_EQ(PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 2, 2), 0x123456u);
+    if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+  }
+}
+
 TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
   ASSERT_TRUE(DrawsBlue());
   Rendered rendered = {};
