@@ -150,10 +150,10 @@ uint64_t PixelBytesFor(int32_t boxWidth, int32_t boxHeight) {
   return 4 * width * height;
 }
 
-// Spares are kept for boxes up to this many bytes (a thumbnail of 1024 x
-// 1024): a viewer's larger box changes with its window, and holding its
-// section idle would commit megabytes for little.
-constexpr uint64_t kLargestSpareBytes = uint64_t(4) << 20;
+// Spares are kept for thumbnails of up to this many bytes (a box of 2048 x
+// 2048). An idle spare's pages are never touched: it holds commit, not
+// memory.
+constexpr uint64_t kLargestSpareBytes = uint64_t(16) << 20;
 
 bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
   HANDLE duplicate = nullptr;
