@@ -33,7 +33,8 @@ struct RendererSlot {
   bool busy;
   uint64_t keptDocumentId;  // the parse it keeps (0: none)
   // Made when a thumbnail's document is let go of, for a next thumbnail
-  // of the same size: its section then costs nothing on the way.
+  // of the same size, and faulted in by the renderer then: its section
+  // costs nothing on the way.
   PixelSection spare;
   HANDLE retired;  // the last request's section, closed while the next one draws
 };
@@ -151,8 +152,7 @@ uint64_t PixelBytesFor(int32_t boxWidth, int32_t boxHeight) {
 }
 
 // Spares are kept for thumbnails of up to this many bytes (a box of 2048 x
-// 2048). An idle spare's pages are never touched: it holds commit, not
-// memory.
+// 2048): an idle renderer holds its spare's memory.
 constexpr uint64_t kLargestSpareBytes = uint64_t(16) << 20;
 
 bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
@@ -192,17 +192,18 @@ PixelSection TakePixelSection(RendererSlot& slot, uint64_t bytes) {
   return NewPixelSection(slot.renderer.process, bytes);
 }
 
-// A spare for a next request of this many bytes (one of another size goes).
-void PrepareSpare(RendererSlot& slot, uint64_t bytes) {
-  if (slot.spare.local && slot.spare.bytes != bytes) {
-    CloseRemote(slot.renderer.process, slot.spare.remote);
-    CloseIfOpen(slot.spare.local);
-    slot.spare = {nullptr, 0, 0};
-  }
-  if (!slot.spare.local && bytes > 0 && bytes <= kLargestSpareBytes) {
-    slot.spare = NewPixelSection(slot.renderer.process, bytes);
-    if (!slot.spare.remote) CloseIfOpen(slot.spare.local);
-  }
+// A spare for a next request of this many bytes, handed over with the
+// document's drop (the renderer maps it and faults it in then): the remote
+// handle of the spare made now, or 0. A spare of another size is the
+// renderer's to let go of, at its next request.
+uint64_t PrepareSpare(RendererSlot& slot, uint64_t bytes) {
+  if (slot.spare.local && slot.spare.bytes == bytes) return 0;
+  CloseIfOpen(slot.spare.local);
+  slot.spare = {nullptr, 0, 0};
+  if (bytes == 0 || bytes > kLargestSpareBytes) return 0;
+  slot.spare = NewPixelSection(slot.renderer.process, bytes);
+  if (!slot.spare.remote) CloseIfOpen(slot.spare.local);
+  return slot.spare.local ? slot.spare.remote : 0;
 }
 
 bool SendRender(RendererProcess& renderer, const RenderJob& job, const PixelSection& pixels) {
@@ -423,11 +424,12 @@ void ReleaseRendererLease(RendererLease*& lease) {
     RendererSlot& slot = pool.slots[index];
     RendererControl& control = *slot.renderer.control;
     control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
-    PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
-                   slot.renderer.request);
     // Made now, after the document's last answer, not while a render is
     // awaited: a small render answers sooner than a section is made.
-    PrepareSpare(slot, lease->spareBytes);
+    control.spareSection = PrepareSpare(slot, lease->spareBytes);
+    control.spareBytes = slot.spare.bytes;
+    PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
+                   slot.renderer.request);
     const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
     if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
     Settle(slot, ending, nullptr);

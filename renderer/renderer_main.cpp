@@ -36,7 +36,15 @@ struct RequestSection {
   HANDLE section = nullptr;
   void* view = nullptr;
   size_t size = 0;
-  RequestSection(uint64_t handle, DWORD access) : section(HandleFrom(handle)) {
+  RequestSection() = default;
+  RequestSection(uint64_t handle, DWORD access) { Map(handle, access); }
+  ~RequestSection() { Release(); }
+  RequestSection(const RequestSection&) = delete;
+  RequestSection& operator=(const RequestSection&) = delete;
+
+  void Map(uint64_t handle, DWORD access) {
+    Release();
+    section = HandleFrom(handle);
     if (!section) return;
     view = MapViewOfFile(section, access, 0, 0, 0);
     MEMORY_BASIC_INFORMATION region = {};
@@ -44,13 +52,32 @@ struct RequestSection {
       size = region.RegionSize;
     }
   }
-  ~RequestSection() {
+  void Take(RequestSection& other) {
+    Release();
+    section = other.section;
+    view = other.view;
+    size = other.size;
+    other.section = nullptr;
+    other.view = nullptr;
+    other.size = 0;
+  }
+  void Release() {
     if (view) UnmapViewOfFile(view);
     if (section) CloseHandle(section);
+    section = nullptr;
+    view = nullptr;
+    size = 0;
   }
-  RequestSection(const RequestSection&) = delete;
-  RequestSection& operator=(const RequestSection&) = delete;
 };
+
+// A spare pixel section handed over ahead: mapped, and every page written
+// once, so that the request that draws into it meets no page faults.
+void PrepareSpare(const RendererControl& control, RequestSection& spare) {
+  spare.Map(control.spareSection, FILE_MAP_READ | FILE_MAP_WRITE);
+  auto* bytes = static_cast<volatile uint8_t*>(spare.view);
+  const size_t size = static_cast<size_t>(std::min<uint64_t>(control.spareBytes, spare.size));
+  for (size_t offset = 0; bytes && offset < size; offset += 4096) bytes[offset] = 0;
+}
 
 // Rasters up to this many bytes of library pixels (a view of 1920 x 1920)
 // are drawn into memory the renderer keeps between requests, and the pass
@@ -85,14 +112,21 @@ struct KeptParse {
   RenderBuffer drawing{nullptr, 0};
 };
 
-// The sections one request hands over, mapped for it, and let go of only
-// once it is answered, so that the client does not wait for that.
+// The sections one request hands over, mapped for it (the pixel section
+// taken over from the spare when it is that one), and let go of only once
+// it is answered, so that the client does not wait for that.
 struct RequestSections {
   RequestSection bytes;
   RequestSection pixels;
-  explicit RequestSections(const RendererControl& control, bool render)
-      : bytes(render ? control.bytesSection : 0, FILE_MAP_READ),
-        pixels(render ? control.pixelSection : 0, FILE_MAP_READ | FILE_MAP_WRITE) {}
+  RequestSections(const RendererControl& control, RequestSection& spare) {
+    if (control.command != static_cast<int32_t>(RendererCommand::kRender)) return;
+    bytes.Map(control.bytesSection, FILE_MAP_READ);
+    if (spare.section && spare.section == HandleFrom(control.pixelSection)) {
+      pixels.Take(spare);
+    } else {
+      pixels.Map(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
+    }
+  }
 };
 
 // Where documents up to kBytesWindowBytes arrive, mapped for the process's life.
@@ -152,12 +186,13 @@ PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSe
 }
 
 void Answer(RendererControl& control, KeptParse& kept, const RequestSections& sections,
-            const BytesWindow& window) {
+            const BytesWindow& window, RequestSection& spare) {
   PipelineResult result = {};
   result.status = PipelineStatus::kDrawn;
   if (control.command == static_cast<int32_t>(RendererCommand::kDropDocument)) {
     kept.document = KeptDocument();
     kept.documentId = 0;
+    if (control.spareSection) PrepareSpare(control, spare);
   } else {
     result = Render(control, kept, sections, window);
   }
@@ -223,15 +258,18 @@ int main(int argc, char** argv) {
   if (!publisher) return 4;
   CloseHandle(publisher);
   KeptParse kept;
+  RequestSection spare;
   uint32_t answered = 0;
   while (AwaitRequest(*control, request, answered)) {
     const uint32_t number = LoadCounter(control->requestNumber);
     __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
     const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
-    const RequestSections sections(*control, render);
-    Answer(*control, kept, sections, window);
+    const RequestSections sections(*control, spare);
+    Answer(*control, kept, sections, window, spare);
     PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
     answered = number;
+    // A spare the request did not draw into will not be asked for.
+    if (render) spare.Release();
   }
   return 5;
 }

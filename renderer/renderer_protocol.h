@@ -12,11 +12,16 @@
 //   renderer maps the pixel section, writes the result rows into it, writes
 //            the answer fields, sets `answeredNumber` and wakes the client;
 //            then lets go of the request's sections.
+// A thumbnail's pixel section for the next thumbnail of its size comes ahead,
+// as `spareSection` of the document's kDropDocument: the renderer maps it and
+// faults its pages in then, and a later request that names it as its
+// `pixelSection` finds it ready. One that no request names is let go of at
+// the next request.
 // Each side spins a short while before it sleeps on its event, and says when
 // it sleeps, so that requests in quick succession cost no call into the
 // system (renderer/handoff.h).
 // Section handles in the block are values valid in the renderer (the client
-// duplicates them into it), each closed by the renderer after its request.
+// duplicates them into it), each the renderer's to close.
 // The pixel section's result is the BGR rows of a top-down 24-bit DIB of
 // width x height, from offset 0.
 //
@@ -44,6 +49,10 @@ struct RendererControl {
   uint64_t bytesLength;
   uint64_t pixelSection;  // writable section, zero-filled, for the result
   uint64_t pixelBytes;    // its size
+  // With kDropDocument: a pixel section for a later request (0: none),
+  // which the renderer maps and faults in meanwhile.
+  uint64_t spareSection;
+  uint64_t spareBytes;
   int32_t command;        // RendererCommand
   int32_t budgetClass;    // BudgetClass
   int32_t boxWidth;
@@ -72,9 +81,9 @@ struct RendererControl {
   volatile uint32_t takenNumber;
 };
 
-static_assert(sizeof(RendererControl) == 104, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, command) == 40, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, backdropLight) == 60, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, cancel) == 64, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, privateKilobytes) == 80, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, clientAsleep) == 96, "one layout for both bitnesses");
+static_assert(sizeof(RendererControl) == 120, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, command) == 56, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, backdropLight) == 76, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, cancel) == 80, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, privateKilobytes) == 96, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, takenNumber) == 116, "one layout for both bitnesses");
