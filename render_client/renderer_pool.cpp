@@ -55,11 +55,6 @@ constexpr uint32_t kMostFailedStarts = 3;
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
 
-void CloseIfOpen(HANDLE& handle) {
-  if (handle) CloseHandle(handle);
-  handle = nullptr;
-}
-
 // The renderer's handles end with it; this process's are closed.
 void EndSlotRenderer(RendererSlot& slot) {
   EndRenderer(slot.renderer);

@@ -229,12 +229,12 @@ bool CreateSharedObjects(RendererProcess& renderer) {
   return renderer.control && renderer.window;
 }
 
+}  // namespace
+
 void CloseIfOpen(HANDLE& handle) {
   if (handle) CloseHandle(handle);
   handle = nullptr;
 }
-
-}  // namespace
 
 RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer) {
   renderer = RendererProcess();

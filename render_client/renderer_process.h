@@ -41,6 +41,8 @@ enum class RendererStart {
 // unless the environment variable DORPANE_RENDERER_PROGRAM, which only tests
 // set, is dorpane-render32.exe in a 32-bit plug-in.
 bool StartsRenderer64();
+// Closes the handle if it is open; null afterwards.
+void CloseIfOpen(HANDLE& handle);
 // memoryCap: the job's per-process limit in bytes.
 RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer);
 // Ends the process (if it still runs) and waits for it to be gone, then
