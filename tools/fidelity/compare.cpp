@@ -1,45 +1,27 @@
-// fidelity_compare LIST: for each line "name<TAB>reference.png<TAB>render.png"
-// prints "name<TAB>share" where share is the fraction of pixels (0..1) on
-// which no channel of the render differs by more than 10 from the reference
-// composited onto white. A missing render, or one of another size, has share
-// 0, and so has a reference that cannot be read (which is said on stderr).
+// fidelity_compare [--near] LIST: for each line
+// "name<TAB>reference.png<TAB>render.png" prints "name<TAB>share", both
+// pictures composited onto white and judged as judge.h says: by default the
+// strict judge (share of pixels within 10), with --near the tolerant one
+// (share of pixels not bad), the reference cut to the render's size from its
+// top-left first (a browser's screenshot of a larger window). A missing
+// render, or one of another size, has share 0, and so has a reference that
+// cannot be read (which is said on stderr).
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
+#include "tools/fidelity/judge.h"
 #include "tools/fidelity/png_read.h"
 
-namespace {
-
-double MatchingShare(const RgbaImage& reference, const RgbaImage& render) {
-  if (reference.width != render.width || reference.height != render.height) return 0;
-  const size_t pixels = size_t(reference.width) * reference.height;
-  size_t matching = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* want = &reference.rgba[i * 4];
-    const uint8_t* got = &render.rgba[i * 4];
-    bool close = true;
-    for (int c = 0; c < 3; ++c) {
-      const int onWhite = (want[3] * want[c] + 255 * (255 - want[3])) / 255;
-      close = close && std::abs(onWhite - got[c]) <= 10;
-    }
-    matching += close;
-  }
-  return pixels == 0 ? 0 : double(matching) / double(pixels);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fidelity_compare LIST\n");
+  const bool near = argc == 3 && std::strcmp(argv[1], "--near") == 0;
+  if (argc != 2 && !near) {
+    std::fprintf(stderr, "usage: fidelity_compare [--near] LIST\n");
     return 2;
   }
-  std::ifstream list(argv[1]);
+  std::ifstream list(argv[argc - 1]);
   std::string line;
   while (std::getline(list, line)) {
     std::istringstream fields(line);
@@ -54,7 +36,12 @@ int main(int argc, char** argv) {
       std::printf("%s\t0.0000\n", name.c_str());
       continue;
     }
-    const double share = ReadPng(renderPath, render) ? MatchingShare(reference, render) : 0;
+    double share = 0;
+    if (ReadPng(renderPath, render)) {
+      const RgbImage drawn = OnWhite(render);
+      share = near ? NearShare(TopLeft(OnWhite(reference), drawn.width, drawn.height), drawn)
+                   : WithinShare(OnWhite(reference), drawn);
+    }
     std::printf("%s\t%.4f\n", name.c_str(), share);
   }
   return 0;
