@@ -113,7 +113,7 @@ def suite(revision, causes):
     names = sorted(after)
     print("## The resvg suite\n")
     print("Every drawing of `resvg/tests` and `resvg/extra` in the shared corpus")
-    print(f"({len(names)} files), drawn by the built 64-bit plug-in")
+    print(f"({len(names):,} files), drawn by the built 64-bit plug-in")
     print("(`ListGetPreviewBitmapW` under wine64) at its reference's size, in the test")
     print("prefix with the suite's fonts (`resvg/fonts`) in its Windows font folder,")
     print("and compared with the reference PNG composited onto white. A file matches")
@@ -140,6 +140,19 @@ def suite(revision, causes):
         failing = sum(1 for n in features[f] if after[n] < PASS)
         print(f"| `{f}` | {len(features[f])} | {cell(before, features[f])} | "
               f"{cell(after, features[f])} | {failing} |")
+    print()
+
+    print("### The largest failing clusters\n")
+    print("| feature | failing before | failing after |")
+    print("|---|---|---|")
+
+    def failing_in(shares, f):
+        return sum(1 for n in features[f] if n in shares and shares[n] < PASS)
+
+    largest = sorted(features, key=lambda f: (-failing_in(after, f), f))[:15]
+    for f in largest:
+        if failing_in(after, f):
+            print(f"| `{f}` | {failing_in(before, f) if before else '-'} | {failing_in(after, f)} |")
     print()
 
     print("### Files that do not match, by cause\n")
@@ -204,6 +217,9 @@ def realworld(revision, causes):
 
 def main():
     revision = sys.argv[1] if len(sys.argv) > 1 else "HEAD"
+    named = subprocess.run(["git", "rev-parse", "--short", revision], capture_output=True, text=True)
+    if named.returncode == 0:
+        revision = named.stdout.strip()
     causes = read_causes("tools/fidelity/causes.tsv")
     print("# Fidelity\n")
     print("How closely the plug-in draws the shared corpus (`../shared/corpus`).")

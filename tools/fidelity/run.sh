@@ -124,7 +124,9 @@ fonttools_python() {
 # (a window only as large as the picture can leave out filtered parts), then
 # cut to the picture's size by the judge. GPU raster through SwiftShader: its
 # small blurs are the exact Gaussian, as a browser with a GPU draws them; the
-# software raster approximates every blur by box blurs. A .svgz is unpacked
+# software raster approximates every blur by box blurs. Chromium falls back
+# to the software raster when it can reach no X display, and with DISPLAY
+# set it tries one, so it is left unset. A .svgz is unpacked
 # first: a page read from disk has no Content-Encoding to tell the browser.
 chromium_picture() {
   local name=$1 drawing=$2 width=$3 height=$4 output=$5
@@ -137,7 +139,7 @@ chromium_picture() {
   printf '<!DOCTYPE html><html><body style="margin:0;background:#fff">%s</body></html>\n' \
     "<img src=\"drawing.svg\" width=\"$width\" height=\"$height\" style=\"display:block\">" \
     >"$folder/page.html"
-  chromium --headless --no-sandbox --enable-gpu-rasterization --use-angle=swiftshader \
+  env -u DISPLAY chromium --headless --no-sandbox --enable-gpu-rasterization --use-angle=swiftshader \
     --hide-scrollbars --force-device-scale-factor=1 --user-data-dir="$folder/profile" \
     --window-size="$((width > 800 ? width : 800)),$((height > 600 ? height : 600))" \
     --screenshot="$output" "file://$folder/page.html" >/dev/null 2>&1 ||
