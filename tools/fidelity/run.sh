@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --before) before=$2; shift 2 ;;
     suite | realworld) parts+=("$1"); shift ;;
-    *) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [ ${#parts[@]} -gt 0 ] || parts=(suite realworld)
@@ -48,10 +48,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Draws the thumbnails of LIST ("width height drawing output.png" a line) in
 # $WINEPREFIX, dealt round-robin to $parallel processes of fidelity_thumbs (one
-# Wine start each; neighbouring lines are often alike in cost). FONTS, when
-# given, is a command that fills the prepared prefix's font folder.
+# Wine start each; neighbouring lines are often alike in cost). FONTS is a
+# command that fills the prepared prefix's font folder.
 draw_thumbs() (
-  local list=$1 fonts=${2:-true} i pid status=0 pids=()
+  local list=$1 fonts=$2 i pid status=0 pids=()
   set +e
   # shellcheck source=/dev/null
   source cmake/wine-env.sh >/dev/null
