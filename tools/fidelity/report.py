@@ -2,6 +2,7 @@
 run.sh, one line per drawing, "name<TAB>share" (share: the judge's share of
 good pixels; 0.99 or more passes):
 - docs/fidelity-suite.tsv: the resvg suite against its references;
+- docs/librsvg-suite.tsv: librsvg against the same references;
 - docs/fidelity-realworld.tsv: the real files, ours against Chromium;
 - docs/librsvg-realworld.tsv: the same files, librsvg against Chromium.
 "after" is the tables as they are now; "before" the same tables as committed
@@ -16,7 +17,8 @@ import subprocess
 import sys
 
 PASS = 0.99
-SUITE, OURS, LIBRSVG = "docs/fidelity-suite.tsv", "docs/fidelity-realworld.tsv", "docs/librsvg-realworld.tsv"
+SUITE, SUITE_LIBRSVG = "docs/fidelity-suite.tsv", "docs/librsvg-suite.tsv"
+OURS, LIBRSVG = "docs/fidelity-realworld.tsv", "docs/librsvg-realworld.tsv"
 AREAS = ["filters", "structure", "painting", "paint-servers", "masking", "shapes", "extra", "text"]
 UNEXPLAINED = ("unexplained", "ours")
 
@@ -81,16 +83,17 @@ def percent(shares, name):
     return f"{100 * shares[name]:.1f} %" if name in shares else "-"
 
 
-def by_cause(failing, before, after, causes):
+def by_cause(failing, before, after, librsvg, causes):
     """The failing files grouped by cause, largest group first, each file
-    with its share before and after."""
+    with its share before and after, and librsvg's."""
     groups = collections.defaultdict(list)
     for n in failing:
         groups[cause_of(n, causes)].append(n)
     for (cause, whose), names in sorted(groups.items(), key=lambda g: (-len(g[1]), g[0])):
-        print(f"**{cause}** ({whose}; {len(names)}):\n")
+        agreeing = sum(1 for n in names if librsvg.get(n, 0) >= PASS)
+        print(f"**{cause}** ({whose}; {len(names)}; librsvg matches {agreeing}):\n")
         for n in names:
-            print(f"- `{n}` ({percent(before, n)} → {percent(after, n)})")
+            print(f"- `{n}` ({percent(before, n)} → {percent(after, n)}; librsvg {percent(librsvg, n)})")
         print()
 
 
@@ -107,7 +110,7 @@ def changed(before, after):
 
 
 def suite(revision, causes):
-    before, after = at(revision, SUITE), now(SUITE)
+    before, after, librsvg = at(revision, SUITE), now(SUITE), now(SUITE_LIBRSVG)
     if not after:
         return
     names = sorted(after)
@@ -118,16 +121,19 @@ def suite(revision, causes):
     print("prefix with the suite's fonts (`resvg/fonts`) in its Windows font folder,")
     print("and compared with the reference PNG composited onto white. A file matches")
     print("when no channel differs by more than 10 on at least 99 % of its pixels.")
-    print(f"\"before\" is the table committed at `{revision}`, \"after\" this run.\n")
-    print("| area | files | before | after |")
-    print("|---|---|---|---|")
-    for a in AREAS:
-        in_area = [n for n in names if area(n) == a]
-        if in_area:
-            print(f"| {a} | {len(in_area)} | {cell(before, in_area)} | {cell(after, in_area)} |")
-    non_text = [n for n in names if area(n) != "text"]
-    print(f"| **all but text** | {len(non_text)} | {cell(before, non_text)} | {cell(after, non_text)} |")
-    print(f"| all | {len(names)} | {cell(before, names)} | {cell(after, names)} |\n")
+    print(f"\"before\" is the table committed at `{revision}`, \"after\" this run.")
+    print("librsvg's `rsvg-convert`, drawing the same files at the same size with the")
+    print("machine's fonts (not the suite's), is a second opinion: where it matches the")
+    print("reference and ours does not, the fault is most likely ours.\n")
+    print("| area | files | before | after | librsvg |")
+    print("|---|---|---|---|---|")
+    groups = [(a, [n for n in names if area(n) == a]) for a in AREAS]
+    groups += [("**all but text**", [n for n in names if area(n) != "text"]), ("all", names)]
+    for a, inside in groups:
+        if inside:
+            print(f"| {a} | {len(inside)} | {cell(before, inside)} | {cell(after, inside)} | "
+                  f"{cell(librsvg, inside)} |")
+    print()
 
     print("### Per feature\n")
     print("| feature | files | before | after | failing |")
@@ -158,8 +164,9 @@ def suite(revision, causes):
     print("### Files that do not match, by cause\n")
     print("Causes from `tools/fidelity/causes.tsv`, and whose they are: ours to fix,")
     print("the reference's (shown wrong in the notes below) or ours by design. Each")
-    print("file with its share of pixels within tolerance, before → after.\n")
-    by_cause([n for n in names if after[n] < PASS], before, after, causes)
+    print("file with its share of pixels within tolerance, before → after, and")
+    print("librsvg's.\n")
+    by_cause([n for n in names if after[n] < PASS], before, after, librsvg, causes)
     if before:
         print("### Verdicts that changed\n")
         changed(before, after)

@@ -4,7 +4,9 @@
 # - suite: every drawing of resvg/tests and resvg/extra, at its reference's
 #   size, against the reference composited onto white, with the strict judge
 #   (judge.h), in the test prefix with the suite's fonts (resvg/fonts)
-#   installed into its Windows font folder: docs/fidelity-suite.tsv.
+#   installed into its Windows font folder: docs/fidelity-suite.tsv; and
+#   librsvg's rsvg-convert against the same references, a second opinion:
+#   docs/librsvg-suite.tsv.
 # - realworld: every real-world drawing (realworld/, realworld2/) fitted
 #   into a 256 x 256 thumbnail, against headless Chromium drawing it as an
 #   <img> of the same size on white, with the "near" judge:
@@ -30,7 +32,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --before) before=$2; shift 2 ;;
     suite | realworld) parts+=("$1"); shift ;;
-    *) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [ ${#parts[@]} -gt 0 ] || parts=(suite realworld)
@@ -95,9 +97,17 @@ with open(work / "suite-thumbs.txt", "w") as thumbs, open(work / "suite.txt", "w
         thumbs.write(f"{width} {height} Z:{svg} Z:{render}\n")
         compare.write(f"{name}\t{reference}\t{render}\n")
 EOF
-  mkdir -p "$work/suite"
+  mkdir -p "$work/suite" "$work/suite-librsvg"
   draw_thumbs "$work/suite-thumbs.txt" suite_fonts
   build/native/tools/fidelity/fidelity_compare "$work/suite.txt" >docs/fidelity-suite.tsv
+  # librsvg as a second opinion on the same references, with the machine's
+  # fonts: where it agrees with the reference and ours does not, the fault
+  # is most likely ours.
+  while read -r width height svg render; do
+    echo "${svg#Z:} ${svg#Z:} $width $height $work/suite-librsvg/$(basename "${render#Z:}")"
+  done <"$work/suite-thumbs.txt" | xargs -P "$parallel" -L 1 bash -c 'librsvg_picture "$@"' _
+  sed "s|\t$work/suite/|\t$work/suite-librsvg/|" "$work/suite.txt" >"$work/suite-librsvg.txt"
+  build/native/tools/fidelity/fidelity_compare "$work/suite-librsvg.txt" >docs/librsvg-suite.tsv
 }
 
 # The report prefix: the test prefix's copy, with Debian's own fonts where
