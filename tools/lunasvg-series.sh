@@ -31,11 +31,11 @@ commit() {
 case "$command" in
   open)
     [ ! -e "$dir" ] || { echo "$dir exists" >&2; exit 1; }
-    "$root/cmake/fetch-lunasvg.sh" download  # the checked archive, not the series
-    archive=$root/.cache/download/pillow_lunasvg-0.1.1.tar.gz
+    # the checked archive of the pinned release, not the series
+    archive=$("$root/cmake/fetch-lunasvg.sh" download)
     unpack=$(mktemp -d)
     tar -xzf "$archive" -C "$unpack"
-    mv "$unpack/pillow_lunasvg-0.1.1/third_party/lunasvg" "$dir"
+    mv "$unpack/$(basename "$archive" .tar.gz)/third_party/lunasvg" "$dir"
     rm -rf "$unpack"
     git -C "$dir" init -q
     commit -m pristine
