@@ -6,3 +6,8 @@
 # library, so all of it builds with our warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp)
+# The document budget (interface in budget_hooks.h) that 0007-work-budget and
+# the patches after it charge, with its cost table: built into plutovg, the
+# lowest library that charges it, so that both libraries link to it.
+set(DORPANE_BUDGET_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp)
