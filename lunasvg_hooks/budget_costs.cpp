@@ -60,6 +60,18 @@ constexpr uint64_t kRecordBytes[DORPANE_RECORD_KINDS] = {
 constexpr uint32_t kTreeDepth = 256;
 constexpr uint32_t kLimits[DORPANE_LIMIT_KINDS] = {kTreeDepth, 2 * kTreeDepth, 2 * kTreeDepth};
 
+// A kind left out of a table would cost nothing, or divide by zero.
+constexpr bool EveryKindCosts() {
+  for (const WorkCost& cost : kWorkCosts) {
+    if (cost.divisor == 0 || (cost.base == 0 && cost.per == 0)) return false;
+  }
+  for (uint64_t bytes : kRecordBytes) {
+    if (bytes == 0) return false;
+  }
+  return true;
+}
+static_assert(EveryKindCosts(), "every kind of work and every record has its cost");
+
 }  // namespace
 
 extern "C" uint64_t dorpane_work_units(dorpane_work kind, uint64_t count) {
