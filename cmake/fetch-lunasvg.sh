@@ -8,7 +8,9 @@
 # offset or need fuzz fails the build. The stamp records the archive and the
 # patches, so a changed patch extracts anew and a second run with nothing
 # changed does nothing. With the argument "download" it only makes sure the
-# checked archive is in the cache (tools/lunasvg-series.sh extracts it itself).
+# checked archive is in the cache and prints its path (tools/lunasvg-series.sh
+# extracts it itself). The release is named only in the requirements file:
+# the archive's name and the folder inside it follow from that line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(dirname "$here")/.cache
@@ -20,15 +22,18 @@ want="$(grep -o 'sha256:[0-9a-f]*' "$here/lunasvg-requirements.txt") $(cat "${pa
 mkdir -p "$cache/download"
 python3 -m pip download --quiet --no-deps --no-binary :all: --require-hashes \
   -r "$here/lunasvg-requirements.txt" -d "$cache/download"
-archive=$cache/download/pillow_lunasvg-0.1.1.tar.gz
+# "name==version": the sdist is name-version.tar.gz with - in the name as _.
+pin=$(grep -o '^[A-Za-z0-9_.-]*==[A-Za-z0-9_.]*' "$here/lunasvg-requirements.txt")
+release=$(tr - _ <<<"${pin%%==*}")-${pin#*==}
+archive=$cache/download/$release.tar.gz
 archive_hash=${want%% *}
 echo "${archive_hash#sha256:}  $archive" | sha256sum --check --quiet
-[ "${1:-}" = download ] && exit 0
+[ "${1:-}" = download ] && { echo "$archive"; exit 0; }
 
 rm -rf "$cache/lunasvg" "$cache/unpack"
 mkdir -p "$cache/unpack"
 tar -xzf "$archive" -C "$cache/unpack"
-mv "$cache/unpack/pillow_lunasvg-0.1.1/third_party/lunasvg" "$cache/lunasvg"
+mv "$cache/unpack/$release/third_party/lunasvg" "$cache/lunasvg"
 rm -rf "$cache/unpack"
 for p in "${patches[@]}"; do
   if ! out=$(patch --forward --fuzz=0 --no-backup-if-mismatch -p1 -d "$cache/lunasvg" <"$p" 2>&1) ||

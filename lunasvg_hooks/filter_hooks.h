@@ -1,5 +1,5 @@
-// The hooks through which our lunasvg patches (0008-filter-effects,
-// 0009-mix-blend-mode in cmake/lunasvg-patches/) hand filter effects and
+// The hooks through which our lunasvg patches (0010-filter-effects,
+// 0011-mix-blend-mode in cmake/lunasvg-patches/) hand filter effects and
 // blend modes to our engine. Only plain types cross: the library describes
 // a <filter> as the text it was written with, with the styled values it
 // alone can resolve (colours, color-interpolation-filters), and lends its

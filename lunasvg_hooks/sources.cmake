@@ -1,8 +1,17 @@
 # The code the library calls: the entry points that our lunasvg patches
-# (cmake/lunasvg-patches/) declare or include, user_language.cpp for
-# 0005-switch and filter_hooks.cpp (interface in filter_hooks.h) for
-# 0008-filter-effects and 0009-mix-blend-mode. Built into lunasvg with the
-# filter engine (top CMakeLists.txt); none of it includes a header of the
-# library, so all of it builds with our warnings.
+# (cmake/lunasvg-patches/) declare or include. Built into lunasvg with the
+# filter engine (top CMakeLists.txt): user_language.cpp for 0004-switch and
+# filter_hooks.cpp (interface in filter_hooks.h) for 0010-filter-effects and
+# 0011-mix-blend-mode. None of it includes a header of the library, so all of
+# it builds with our warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp)
+# Built into plutovg, the lower of the two libraries that call them, so that
+# both link to them: the document budget (interface in budget_hooks.h) that
+# 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
+# patches after them charge, with its cost table (budget_costs.cpp), and the
+# font folders and generic families (font_hooks.h) that 0005-font-folders and
+# 0020-font-fallbacks ask for.
+set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp)

@@ -1,5 +1,5 @@
 // The user's language for the library's systemLanguage tests (declared by
-// cmake/lunasvg-patches/0005-switch.patch): on Windows the user-interface language the
+// cmake/lunasvg-patches/0004-switch.patch): on Windows the user-interface language the
 // user chose (GetUserDefaultUILanguage) as a tag such as "en-US"; elsewhere
 // (the native tests and tools) English. Built into lunasvg.
 #include <string>

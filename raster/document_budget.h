@@ -1,6 +1,7 @@
 // The work and memory one document may cost the library, counted where the
-// library does the work (the patched lunasvg and plutovg; see
-// cmake/lunasvg-patches/0007-work-budget.patch).
+// library does the work (the patched lunasvg and plutovg, through
+// lunasvg_hooks/budget_hooks.h, whose budget_costs.cpp says what each kind
+// of work costs).
 //
 // A DocumentBudget lives on the stack of the call that loads and renders one
 // document and is the current budget of its thread for as long as it lives
@@ -21,7 +22,7 @@
 // and on the flag; a deadline only says when, never what is drawn.
 #pragma once
 
-#include <plutovg.h>
+#include "lunasvg_hooks/budget_hooks.h"
 
 #include <cstdint>
 
@@ -44,8 +45,8 @@ constexpr BudgetLimits kThumbnailLimits = {
 };
 
 struct DocumentBudget {
-  plutovg_budget_t counts;
-  plutovg_budget_t* previous;
+  dorpane_budget_t counts;
+  dorpane_budget_t* previous;
 
   explicit DocumentBudget(const BudgetLimits& limits = kThumbnailLimits);
   ~DocumentBudget();

@@ -16,7 +16,7 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
     text = decoded;
   }
   // The text is held for the whole load.
-  if (!plutovg_budget_hold(text.size())) return nullptr;
+  if (!dorpane_budget_hold(text.size())) return nullptr;
   std::unique_ptr<lunasvg::Document> document;
   try {
     document = lunasvg::Document::loadFromData(text.data(), text.size());
@@ -26,7 +26,7 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
     // The budget ran out, or memory did.
     document.reset();
   }
-  plutovg_budget_release(plutovg_budget_current(), text.size());
+  dorpane_budget_release(dorpane_budget_current(), text.size());
   return document;
 }
 

@@ -74,21 +74,21 @@ TEST(DocumentBudget, NestingIsRefusedPastTheLibrarysDepthWhileParsing) {
 }
 
 TEST(DocumentBudget, IsCurrentWhileItLivesAndStaysSpent) {
-  EXPECT_EQ(plutovg_budget_current(), nullptr);
+  EXPECT_EQ(dorpane_budget_current(), nullptr);
   EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits * 2)) << "nothing counted without a budget";
   {
     const DocumentBudget outer;
     {
       const DocumentBudget inner;
-      EXPECT_EQ(plutovg_budget_current(), &inner.counts);
+      EXPECT_EQ(dorpane_budget_current(), &inner.counts);
       EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits));
       EXPECT_FALSE(ChargeDocumentWork(1));
       EXPECT_FALSE(ChargeDocumentWork(0)) << "a spent budget stays spent";
     }
-    EXPECT_EQ(plutovg_budget_current(), &outer.counts);
+    EXPECT_EQ(dorpane_budget_current(), &outer.counts);
     EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits)) << "each document has its own budget";
   }
-  EXPECT_EQ(plutovg_budget_current(), nullptr);
+  EXPECT_EQ(dorpane_budget_current(), nullptr);
 }
 
 // 2,000 rectangles: far within the budget, and more than the 1,024 charges

@@ -184,7 +184,7 @@ TEST(LibraryFaults, DashesTooShortToMoveAFloatEndWithoutABudget) {
   // Along a segment of 1e30 a dash of 1 stops moving the distance after
   // about 2^24 dashes: the loop used to spin there until its index overflowed
   // and read before the dash array. No budget is current to stop it.
-  ASSERT_EQ(plutovg_budget_current(), nullptr);
+  ASSERT_EQ(dorpane_budget_current(), nullptr);
   plutovg_path_t* path = plutovg_path_create();
   plutovg_path_move_to(path, 0, 0);
   plutovg_path_line_to(path, 1e30f, 0);
