@@ -34,6 +34,10 @@ Capture UnavailableText(int width, int height) {
 std::vector<Posted> TakeCommands(HWND parent) {
   // Fit notifications follow a render; let every viewer finish first.
   WaitUntilChildrenDrawn(parent);
+  return TakeCommandsNow(parent);
+}
+
+std::vector<Posted> TakeCommandsNow(HWND parent) {
   std::vector<Posted> posted;
   MSG message;
   while (PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {

@@ -24,6 +24,8 @@ struct Posted {
   LPARAM lParam;
 };
 std::vector<Posted> TakeCommands(HWND parent);
+// Those posted so far, without waiting for any render.
+std::vector<Posted> TakeCommandsNow(HWND parent);
 
 // wParam of the fit-state notification as the host receives it.
 WPARAM FitNotification(bool on);

@@ -62,7 +62,7 @@ Rendered RenderThroughPool(const std::string& text, int32_t width, int32_t heigh
   const SectionBytes bytes(text);
   volatile int32_t notCancelled = 0;
   const RenderJob job = {&bytes.bytes, width, height, backdrop, BudgetClass::kThumbnail,
-                         cancel ? cancel : &notCancelled};
+                         cancel ? cancel : &notCancelled, nullptr, nullptr};
   JobState state;
   state.renderer = nullptr;
   Rendered rendered = {};
