@@ -11,14 +11,13 @@
 // thread (render_requests.h). Each operation asks for a render and waits a
 // moment for it (render_wait.h: not at all when the window's last render
 // says it would be too slow): a render done by then is shown in the same
-// message. Else the
-// window shows the last picture scaled to the new view at once, and the sharp
-// one when kRenderDoneMessage arrives (FinishRender). A newer request
-// cancels an older one, so only the last is shown. The host hears of the
-// fit state in the message that changes the zoom, however the render goes. Once a picture has been
-// drawn, no failed or cancelled render takes it away: the last good picture
-// comes back with its zoom, background and scroll. Only a file that never
-// drew shows no picture.
+// message. Else the window shows the last picture scaled to the new view at
+// once, and the sharp one when kRenderDoneMessage arrives (FinishRender). A
+// newer request cancels an older one, so only the last is shown. The host
+// hears of the fit state in the message that changes the zoom, however the
+// render goes. Once a picture has been drawn, no failed or cancelled render
+// takes it away: the last good picture comes back with its zoom, background
+// and scroll. Only a file that never drew shows no picture.
 #pragma once
 
 #include <windows.h>
