@@ -21,9 +21,9 @@ ListLoadFunction ListLoad;
 // Shows path in an existing viewer window, fitted. 1 when the file is known
 // to show no picture (it cannot be read, is not a drawing, or is refused)
 // or viewer is not one of ours; 0 once it is drawn, has parsed into a
-// drawing, or is still on its way when the wait for that ends (waited for
-// about as long as a view change, render_wait.h; a drawing that fails
-// later shows "SVG unavailable" then).
+// drawing, or is still on its way when the wait for that ends (its parse
+// gets a view change's wait, the hand-over to a renderer before it longer:
+// render_wait.h). A drawing that fails later shows "SVG unavailable" then.
 ListLoadNextWFunction ListLoadNextW;
 ListLoadNextFunction ListLoadNext;
 
