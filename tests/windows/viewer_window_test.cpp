@@ -125,7 +125,8 @@ TEST_F(ViewerWindowTest, ZoomLimitsStopEverything) {
 // The 32-bit host short of address space: 150 nested groups with opacity,
 // each a layer as large as the raster, need about 4.6 GB at zoom 8 in a
 // 400 x 300 window, more than any 32-bit process has. The zoom step fails
-// for real and keeps the fitted picture, its zoom and its scroll.
+// for real and keeps the fitted picture, its zoom and its scroll; the host
+// heard fit off with the step and fit on again with the way back.
 TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
   std::string layers = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
   for (int32_t depth = 0; depth < 150; ++depth) layers += "<g opacity='0.99'>";
@@ -138,7 +139,9 @@ TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
   const Capture shown = CaptureClient(viewer.window);
 
   ZoomBySteps(viewer.state, viewer.window, +22, 200, 150);
-  EXPECT_TRUE(PumpCommands().empty());
+  std::vector<WPARAM> heard;
+  for (const PostedCommand& command : PumpCommands()) heard.push_back(command.wParam);
+  EXPECT_EQ(heard, (std::vector<WPARAM>{FitStateWParam(false), FitStateWParam(true)}));
   EXPECT_EQ(viewer.state->raster, before.raster);
   ExpectSameView(viewer.state, &before);
   EXPECT_TRUE(CaptureClient(viewer.window).pixels == shown.pixels);
