@@ -32,7 +32,8 @@ Capture UnavailableText(int width, int height) {
 }
 
 std::vector<Posted> TakeCommands(HWND parent) {
-  // Fit notifications follow a render; let every viewer finish first.
+  // A failed render's way back to the last view may tell the fit state
+  // again; let every viewer finish first.
   WaitUntilChildrenDrawn(parent);
   return TakeCommandsNow(parent);
 }

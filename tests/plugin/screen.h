@@ -17,8 +17,8 @@ HWND CreateHostWindow(int width, int height);
 // default font, for the given size.
 Capture UnavailableText(int width, int height);
 
-// The WM_COMMAND messages posted to parent once its viewers have drawn
-// (removed from the queue).
+// The WM_COMMAND messages posted to parent, taken once its viewers have
+// drawn (removed from the queue).
 struct Posted {
   WPARAM wParam;
   LPARAM lParam;
