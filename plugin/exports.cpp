@@ -61,7 +61,9 @@ HWND LoadInNewWindow(HWND parent, const wchar_t* path) {
 int LoadInExistingWindow(HWND viewer, const wchar_t* path) {
   ViewerState* state = StateOf(viewer);
   if (state == nullptr || !SetViewerPath(state, path)) return kLoadError;
-  return OpenViewerFile(state, viewer) ? kLoadOk : kLoadError;
+  // The host may offer another viewer for a file known to show no picture;
+  // one still on its way counts as loaded.
+  return OpenNextViewerFile(state, viewer) == FileVerdict::kUnrenderable ? kLoadError : kLoadOk;
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ extern "C" {
 ListLoadWFunction ListLoadW;
 ListLoadFunction ListLoad;
 
-// Shows path in an existing viewer window, fitted: 0 once the file is read
-// (its render runs on; a drawing that fails shows "SVG unavailable" when
-// it ends), 1 when it cannot be read or viewer is not one of ours.
+// Shows path in an existing viewer window, fitted. 1 when the file is known
+// to show no picture (it cannot be read, is not a drawing, or is refused)
+// or viewer is not one of ours; 0 once it is drawn, has parsed into a
+// drawing, or is still on its way when the wait for that ends (its parse
+// gets a view change's wait, the hand-over to a renderer before it longer:
+// render_wait.h). A drawing that fails later shows "SVG unavailable" then.
 ListLoadNextWFunction ListLoadNextW;
 ListLoadNextFunction ListLoadNext;
 

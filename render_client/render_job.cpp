@@ -10,6 +10,7 @@
 RenderOutcome RunRenderJob(const RenderJob& job, JobState& state) {
   RenderOutcome outcome = {};
   if (RenderWithRenderer(job, state, outcome)) return outcome;
+  if (job.reached) job.reached(job.context, JobStage::kParsing);
   return RunInProcess(job, state);
 }
 

@@ -11,6 +11,13 @@
 #include "raster/render.h"
 #include "render_client/document_bytes.h"
 
+// How far a job has got toward knowing whether its file is a drawing.
+enum class JobStage : int32_t {
+  kHandingOver,  // on its way to a renderer
+  kParsing,      // a renderer has taken it, or the pipeline began here
+  kParsed,       // its document parsed into a drawing, which is being drawn
+};
+
 struct RenderJob {
   const DocumentBytes* bytes;
   int32_t boxWidth;
@@ -18,6 +25,9 @@ struct RenderJob {
   Backdrop backdrop;
   BudgetClass budgetClass;
   volatile int32_t* cancel;  // set by another thread to end the render
+  // Told of each stage the job reaches, on the job's thread; may be null.
+  void (*reached)(void* context, JobStage stage);
+  void* context;
 };
 
 struct RenderOutcome {

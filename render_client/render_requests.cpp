@@ -8,6 +8,7 @@
 //   TakeRender   <- result  <---- keeps it if it is the newest, posts notify
 //   CloseRenderDocument --------> sees closing, ends; the last of the two
 //                                 references frees the document
+//   WaitForParseVerdict <- stage <- the job's stages as it reaches them
 //
 // Tickets count up from 1. A request is finished once the worker has run it,
 // or once a newer request or a cancel dropped it before it ran. The cancel
@@ -19,6 +20,7 @@
 // while a render runs: the code stays until the worker is gone.
 #include "render_client/render_requests.h"
 
+#include <algorithm>
 #include <new>
 
 #include "render_client/render_job.h"
@@ -37,6 +39,8 @@ struct RenderDocument {
   uint32_t lastTicket;     // the newest request's
   uint32_t finishedUpTo;   // every ticket up to here has finished,
   uint32_t runningTicket;  // except this one while it runs (0: none)
+  JobStage runningStage;   // how far it has got
+  ULONGLONG parseBegan;    // GetTickCount64 when it reached kParsing
   bool hasPending;
   RenderRequest pending;
   bool hasResult;
@@ -103,8 +107,19 @@ bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& tic
   ticket = document->lastTicket;
   document->hasPending = false;
   document->runningTicket = ticket;
+  document->runningStage = JobStage::kHandingOver;
   document->cancel = 0;
   return true;
+}
+
+// The running job's stages, from the worker while it runs the job.
+void ReachedStage(void* context, JobStage stage) {
+  auto* document = static_cast<RenderDocument*>(context);
+  EnterCriticalSection(&document->lock);
+  document->runningStage = stage;
+  if (stage == JobStage::kParsing) document->parseBegan = GetTickCount64();
+  WakeAllConditionVariable(&document->jobFinished);
+  LeaveCriticalSection(&document->lock);
 }
 
 // Keeps the outcome when its request is still the newest (else nobody will
@@ -136,7 +151,8 @@ DWORD WINAPI WorkerMain(void* parameter) {
   while (TakePending(document, request, ticket)) {
     LeaveCriticalSection(&document->lock);
     const RenderJob job = {&document->bytes,    request.boxWidth,    request.boxHeight,
-                           request.backdrop,    request.budgetClass, &document->cancel};
+                           request.backdrop,    request.budgetClass, &document->cancel,
+                           ReachedStage,        document};
     const RenderOutcome outcome = RunRenderJob(job, document->state);
     EnterCriticalSection(&document->lock);
     FinishLocked(document, ticket, outcome);
@@ -223,6 +239,36 @@ bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseco
   const bool finished = known && IsFinishedLocked(document, ticket);
   LeaveCriticalSection(&document->lock);
   return finished;
+}
+
+ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+                                 uint32_t handOverMilliseconds, uint32_t parseMilliseconds) {
+  const ULONGLONG called = GetTickCount64();
+  EnterCriticalSection(&document->lock);
+  const bool known = ticket != 0 && ticket <= document->lastTicket;
+  ParseVerdict verdict = ParseVerdict::kUnknown;
+  while (known) {
+    if (IsFinishedLocked(document, ticket)) {
+      verdict = ParseVerdict::kFinished;
+      break;
+    }
+    const bool running = document->runningTicket == ticket;
+    if (running && document->runningStage == JobStage::kParsed) {
+      verdict = ParseVerdict::kDrawing;
+      break;
+    }
+    // Timed from the parse's start, not the call's, so that a slow hand-over
+    // (a slow machine, an emulated one) does not eat the parse's share.
+    const bool parsing = running && document->runningStage == JobStage::kParsing;
+    const ULONGLONG end = parsing ? std::max(document->parseBegan, called) + parseMilliseconds
+                                  : called + handOverMilliseconds;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) break;
+    SleepConditionVariableCS(&document->jobFinished, &document->lock,
+                             static_cast<DWORD>(end - now));
+  }
+  LeaveCriticalSection(&document->lock);
+  return verdict;
 }
 
 bool TakeRender(RenderDocument* document, RenderResult* result) {

@@ -55,6 +55,20 @@ uint32_t RequestRender(RenderDocument* document, const RenderRequest& request);
 // True when the request with this ticket has finished (in any status) within
 // milliseconds.
 bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds);
+
+// What a wait learnt of whether the request's file is a drawing.
+enum class ParseVerdict : int32_t {
+  kFinished,  // the render has ended: TakeRender tells how
+  kDrawing,   // the file parsed into a drawing, which is being drawn
+  kUnknown,   // neither yet when the wait ended
+};
+// Waits until the request with this ticket has finished or its file has
+// parsed into a drawing: for at most handOverMilliseconds until its parse
+// begins (a renderer takes it, which may first have to start), then for at
+// most parseMilliseconds of parse from then, or from the call if that is
+// later. Only a render that has finished tells that a file failed.
+ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+                                 uint32_t handOverMilliseconds, uint32_t parseMilliseconds);
 // The finished result of the newest request, once; false when there is none
 // (still running, or already taken). Older results are dropped, their
 // bitmaps deleted.

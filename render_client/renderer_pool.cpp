@@ -231,9 +231,28 @@ bool SendRender(RendererProcess& renderer, const RenderJob& job, const PixelSect
 // without sleeping meanwhile.
 constexpr double kSpinMicroseconds = 2000;
 
-// Waits for the answer to the request just sent, and for nothing longer
-// than the watchdog allows.
-Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t deadline) {
+// Tells the job, once each, that the renderer has taken the request and
+// that the document has parsed into a drawing. Each counter counts only
+// when it names this request; the stages only end the owner's wait for a
+// verdict early, and nothing but the checked answer says a file failed.
+void ReportStage(const RendererControl& control, uint32_t number, const RenderJob* job,
+                 JobStage& reported) {
+  if (!job || !job->reached || reported == JobStage::kParsed) return;
+  if (reported == JobStage::kHandingOver && LoadCounter(control.takenNumber) == number) {
+    reported = JobStage::kParsing;
+    job->reached(job->context, reported);
+  }
+  if (reported == JobStage::kParsing && LoadCounter(control.parsedNumber) == number) {
+    reported = JobStage::kParsed;
+    job->reached(job->context, reported);
+  }
+}
+
+// Waits for the answer to the request just sent (telling job of its
+// stages, when there is one), and for nothing longer than the watchdog
+// allows.
+Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t deadline,
+             const RenderJob* job) {
   RendererControl& control = *renderer.control;
   const uint32_t number = control.requestNumber;
   const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
@@ -241,10 +260,12 @@ Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t
   const uint64_t capKilobytes = RendererMemoryCap() / 1024;
   const ULONGLONG started = GetTickCount64();
   ULONGLONG cancelledAt = 0;
+  JobStage reported = JobStage::kHandingOver;
   HANDLE events[2] = {renderer.done, renderer.process};
   for (;;) {
     const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
     if (answered()) return Ending::kAnswered;
+    ReportStage(control, number, job, reported);
     if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
     if (control.privateKilobytes > capKilobytes) return Ending::kOverCap;
     const ULONGLONG now = GetTickCount64();
@@ -327,7 +348,7 @@ RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease&
     CloseIfOpen(slot.retired);  // while the renderer draws
     const uint32_t deadline =
         LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
-    ending = Watch(slot.renderer, job.cancel, deadline);
+    ending = Watch(slot.renderer, job.cancel, deadline, &job);
     const RendererControl& control = *slot.renderer.control;
     if (ending == Ending::kDied && LoadCounter(control.takenNumber) != control.requestNumber) {
       ending = gone;
@@ -425,7 +446,7 @@ void ReleaseRendererLease(RendererLease*& lease) {
     control.spareBytes = slot.spare.bytes;
     PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
                    slot.renderer.request);
-    const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
+    const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds, nullptr);
     if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
     Settle(slot, ending, nullptr);
     FreeSlot(index);

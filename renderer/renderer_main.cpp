@@ -92,10 +92,15 @@ struct PixelMemory {
   uint8_t* pixels;  // the client's section
   uint64_t bytes;
   RenderBuffer* drawing;  // kept between requests
+  RendererControl* control;
+  uint32_t number;  // the request's
 };
 
+// Asked for once the document has parsed into a drawing and been fitted:
+// the client hears now that the file is a drawing, before it is drawn.
 PipelineTarget TargetInSection(void* context, FittedSize size) {
   const auto* memory = static_cast<const PixelMemory*>(context);
+  __atomic_store_n(&memory->control->parsedNumber, memory->number, __ATOMIC_SEQ_CST);
   const uint64_t needed = 4ull * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
   if (!memory->pixels || needed > memory->bytes) return {nullptr, nullptr};
   if (needed <= kKeptDrawingBytes) {
@@ -181,7 +186,8 @@ PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSe
       &kept.document,
   };
   PixelMemory memory = {static_cast<uint8_t*>(sections.pixels.view),
-                        std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing};
+                        std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing,
+                        &control, LoadCounter(control.takenNumber)};
   return RunPipeline(request, TargetInSection, &memory);
 }
 

@@ -12,6 +12,10 @@
 //   renderer maps the pixel section, writes the result rows into it, writes
 //            the answer fields, sets `answeredNumber` and wakes the client;
 //            then lets go of the request's sections.
+// As soon as the document has parsed into a drawing that fits the box, and
+// before it is drawn, the renderer sets `parsedNumber` to the request's
+// number: the client can tell a file still drawing from one that is no
+// drawing long before the answer.
 // A thumbnail's pixel section for the next thumbnail of its size comes ahead,
 // as `spareSection` of the document's kDropDocument: the renderer maps it and
 // faults its pages in then, and a later request that names it as its
@@ -79,11 +83,15 @@ struct RendererControl {
   // Renderer: the request it has begun, so that a renderer found dead can
   // be told from one that died of the request.
   volatile uint32_t takenNumber;
+  // Renderer: the request whose document has parsed into a drawing, and is
+  // being drawn.
+  volatile uint32_t parsedNumber;
 };
 
-static_assert(sizeof(RendererControl) == 120, "one layout for both bitnesses");
+static_assert(sizeof(RendererControl) == 128, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, command) == 56, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, backdropLight) == 76, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, cancel) == 80, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, privateKilobytes) == 96, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, takenNumber) == 116, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, parsedNumber) == 120, "one layout for both bitnesses");

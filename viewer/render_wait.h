@@ -13,6 +13,15 @@
 // waits this long.
 constexpr uint32_t kShowAtOnceMs = 50;
 
+// How long ListLoadNextW waits, inside the call, to learn whether the new
+// file is a drawing (render_requests.h, WaitForParseVerdict): a parse gets
+// what a view change gets, kShowAtOnceMs, counted from when the parse
+// begins; the hand-over to a renderer before it, a few calls when one is
+// idle, gets up to kHandOverWaitMs, enough for a renderer to start. A
+// bound that passes only leaves the answer "still rendering", never "not a
+// drawing".
+constexpr uint32_t kHandOverWaitMs = 2000;
+
 // The last finished render of the window: how long it took from its
 // request, for how many pixels (0 when none has finished yet).
 struct RenderHistory {

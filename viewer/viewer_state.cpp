@@ -16,6 +16,10 @@
 // requests begins; a render that fails or is cancelled goes back to it
 // (GoBack). The raster is owned by the state and replaced only by a drawn
 // render; only opening a file drops it.
+//
+// The host hears of the fit state (TellFit) in the message that changes it:
+// a zoom step, a reset to fit, a file opened, and a failed render's way
+// back to a view whose fit state differs. It never waits for a picture.
 #include "viewer/viewer_state.h"
 
 #include <cstdlib>
@@ -52,8 +56,15 @@ bool PointerOverWindow(HWND window) {
 }
 
 ViewerView CurrentView(const ViewerState* state) {
-  return {state->zoom,       state->scrollX,     state->scrollY,
+  return {state->zoom,       state->fitted,      state->scrollX,     state->scrollY,
           state->background, state->clientWidth, state->clientHeight};
+}
+
+// Tells the host the fit state now, before any render of the view is asked
+// for: it follows the zoom whether the picture is scaled, drawn or failed.
+void TellFit(ViewerState* state, HWND window, bool fitted) {
+  state->fitted = fitted;
+  NotifyFitState(window, fitted);
 }
 
 int32_t ZoomedBox(int32_t clientSize, float zoom) {
@@ -68,7 +79,6 @@ uint64_t BoxPixels(const ViewerState* state) {
 
 void EndProgress(ViewerState* state, HWND window) {
   state->ticket = 0;
-  state->notice = FitNotice::kNone;
   KillTimer(window, kProgressTimer);
 }
 
@@ -85,6 +95,7 @@ void GoBack(ViewerState* state, HWND window) {
     state->scrollY = view.scrollY;
     state->clientWidth = view.clientWidth;
     state->clientHeight = view.clientHeight;
+    if (view.fitted != state->fitted) TellFit(state, window, view.fitted);
     state->rasterWidth = state->bitmapWidth;
     state->rasterHeight = state->bitmapHeight;
     const SIZE client = ClientSize(window);
@@ -114,9 +125,7 @@ void Show(ViewerState* state, HWND window, const RenderResult& result) {
   ClampScrollTo(state, client.cx, client.cy);
   if (state->background != state->shownView.background) RememberBackground(state->background);
   state->shownView = CurrentView(state);
-  const FitNotice notice = state->notice;
   EndProgress(state, window);
-  if (notice != FitNotice::kNone) NotifyFitState(window, notice == FitNotice::kFitOn);
   InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -145,14 +154,13 @@ bool Collect(ViewerState* state, HWND window) {
 // Asks for the state's view, drawn for the current client size. before is
 // the view as it was before the caller changed it: the picture's own view
 // when no render is in flight.
-Outcome StartRender(ViewerState* state, HWND window, const ViewerView& before, FitNotice notice,
-                    int32_t anchorX, int32_t anchorY) {
+Outcome StartRender(ViewerState* state, HWND window, const ViewerView& before, int32_t anchorX,
+                    int32_t anchorY) {
   const SIZE client = ClientSize(window);
   if (client.cx <= 0 || client.cy <= 0) return Outcome::kShown;
   if (state->ticket == 0) state->shownView = before;
   state->clientWidth = client.cx;
   state->clientHeight = client.cy;
-  state->notice = notice;
   state->anchorX = anchorX;
   state->anchorY = anchorY;
   const RenderRequest request = {ZoomedBox(client.cx, state->zoom),
@@ -260,16 +268,34 @@ void NotifyFitState(HWND window, bool on) {
   PostMessageW(GetParent(window), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window));
 }
 
-bool OpenViewerFile(ViewerState* state, HWND window) {
+FileVerdict OpenViewerFile(ViewerState* state, HWND window) {
   DropPicture(state, window);
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;
+  TellFit(state, window, true);
   state->document = OpenRenderDocument(state->path);
-  StartRender(state, window, CurrentView(state), FitNotice::kNone, 0, 0);
+  if (!state->document) {
+    InvalidateRect(window, nullptr, FALSE);
+    return FileVerdict::kUnrenderable;
+  }
+  const Outcome outcome = StartRender(state, window, CurrentView(state), 0, 0);
   InvalidateRect(window, nullptr, FALSE);
-  NotifyFitState(window, true);
-  return state->document != nullptr;
+  if (outcome == Outcome::kFailed) return FileVerdict::kUnrenderable;
+  return outcome == Outcome::kShown ? FileVerdict::kDrawing : FileVerdict::kUnknown;
+}
+
+FileVerdict OpenNextViewerFile(ViewerState* state, HWND window) {
+  const FileVerdict opened = OpenViewerFile(state, window);
+  if (opened != FileVerdict::kUnknown) return opened;
+  switch (WaitForParseVerdict(state->document, state->ticket, kHandOverWaitMs, kShowAtOnceMs)) {
+    case ParseVerdict::kFinished:
+      return Collect(state, window) ? FileVerdict::kDrawing : FileVerdict::kUnrenderable;
+    case ParseVerdict::kDrawing:
+      return FileVerdict::kDrawing;
+    default:
+      return FileVerdict::kUnknown;
+  }
 }
 
 void RefreshRaster(ViewerState* state, HWND window, Refresh when) {
@@ -279,7 +305,7 @@ void RefreshRaster(ViewerState* state, HWND window, Refresh when) {
       client.cx == state->clientWidth && client.cy == state->clientHeight) {
     return;
   }
-  if (StartRender(state, window, CurrentView(state), FitNotice::kNone, 0, 0) == Outcome::kPending) {
+  if (StartRender(state, window, CurrentView(state), 0, 0) == Outcome::kPending) {
     ShowScaled(state, window);
   }
 }
@@ -291,8 +317,8 @@ void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX
   if (newZoom == state->zoom) return;
   const ViewerView before = CurrentView(state);
   state->zoom = newZoom;
-  if (StartRender(state, window, before, FitNotice::kFitOff, anchorX, anchorY) ==
-      Outcome::kPending) {
+  TellFit(state, window, false);
+  if (StartRender(state, window, before, anchorX, anchorY) == Outcome::kPending) {
     ShowScaled(state, window);
   }
 }
@@ -306,7 +332,8 @@ void ResetToFit(ViewerState* state, HWND window) {
   state->zoom = 1.0f;
   state->scrollX = 0;
   state->scrollY = 0;
-  if (StartRender(state, window, before, FitNotice::kFitOn, 0, 0) == Outcome::kPending) {
+  TellFit(state, window, true);
+  if (StartRender(state, window, before, 0, 0) == Outcome::kPending) {
     ShowScaled(state, window);
   }
 }
@@ -322,7 +349,7 @@ void CycleBackground(ViewerState* state, HWND window) {
   // The same size onto another backdrop: the render composites the kept
   // picture without drawing it again (pipeline.h); the old one shows until
   // then.
-  StartRender(state, window, before, FitNotice::kNone, 0, 0);
+  StartRender(state, window, before, 0, 0);
 }
 
 void FinishRender(ViewerState* state, HWND window) { Collect(state, window); }

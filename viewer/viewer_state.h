@@ -11,13 +11,13 @@
 // thread (render_requests.h). Each operation asks for a render and waits a
 // moment for it (render_wait.h: not at all when the window's last render
 // says it would be too slow): a render done by then is shown in the same
-// message. Else the
-// window shows the last picture scaled to the new view at once, and the sharp
-// one when kRenderDoneMessage arrives (FinishRender). A newer request
-// cancels an older one, so only the last is shown. Once a picture has been
-// drawn, no failed or cancelled render takes it away: the last good picture
-// comes back with its zoom, background and scroll. Only a file that never
-// drew shows no picture.
+// message. Else the window shows the last picture scaled to the new view at
+// once, and the sharp one when kRenderDoneMessage arrives (FinishRender). A
+// newer request cancels an older one, so only the last is shown. The host
+// hears of the fit state in the message that changes the zoom, however the
+// render goes. Once a picture has been drawn, no failed or cancelled render
+// takes it away: the last good picture comes back with its zoom, background
+// and scroll. Only a file that never drew shows no picture.
 #pragma once
 
 #include <windows.h>
@@ -36,19 +36,18 @@ constexpr UINT_PTR kProgressTimer = 1;
 // The view that goes with the current raster, restored when a render fails.
 struct ViewerView {
   float zoom;
+  bool fitted;  // fit-to-window, as the host was told
   int32_t scrollX, scrollY;
   ViewerBackground background;
   int32_t clientWidth, clientHeight;
 };
-
-// What the host hears once the render in flight is shown.
-enum class FitNotice : int32_t { kNone, kFitOff, kFitOn };
 
 struct ViewerState {
   HBITMAP raster;  // the last good picture, or null
   int32_t rasterWidth, rasterHeight;  // size it is shown at: its own, or scaled while rendering
   int32_t clientWidth, clientHeight;  // client size of the newest render request
   float zoom;                         // 0.1 ... 8.0
+  bool fitted;                        // fit-to-window, as the host was last told
   int32_t scrollX, scrollY;           // raster pixel at the client's top-left corner
   int32_t wheelRemainder;             // wheel delta not yet turned into zoom steps
   bool dragging;
@@ -62,7 +61,6 @@ struct ViewerState {
   uint32_t ticket;                    // the render in flight, 0 when none
   ViewerView shownView;               // the view the raster was drawn for
   int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
-  FitNotice notice;
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
   uint64_t requestStart;  // GetTickCount64 when the newest request was made
   RenderHistory lastRender;  // the last that finished (drawn or failed)
@@ -85,11 +83,22 @@ ViewerState* AttachedViewerState(HWND window);
 // word) to the viewer's parent as WM_COMMAND, lParam = the viewer window.
 void NotifyFitState(HWND window, bool on);
 
+// What is known of a file just opened.
+enum class FileVerdict : int32_t {
+  kUnrenderable,  // unreadable, not a drawing or refused: it shows the message
+  kDrawing,       // drawn, or parsed into a drawing that is being drawn
+  kUnknown,       // still on its way to either
+};
+
 // Reads the state's path anew and shows it fitted, dropping the old picture
 // and cancelling its render (it showed another file, or an older copy); the
-// host is told fit is on. False when the file cannot be read; a drawing that
-// fails to render shows the message once its render ends.
-bool OpenViewerFile(ViewerState* state, HWND window);
+// host is told fit is on. A drawing whose render has not ended within the
+// view change's wait shows the message once it fails.
+FileVerdict OpenViewerFile(ViewerState* state, HWND window);
+// The same, for ListLoadNextW: a verdict still unknown is waited for
+// further, until the file has parsed into a drawing or its render has
+// ended (render_wait.h bounds the wait; kUnknown when it passes).
+FileVerdict OpenNextViewerFile(ViewerState* state, HWND window);
 
 enum class Refresh : int32_t {
   kIfResized,  // only when the client size differs from the last request's
@@ -97,9 +106,11 @@ enum class Refresh : int32_t {
 };
 // Renders for the current client size at the state's zoom.
 void RefreshRaster(ViewerState* state, HWND window, Refresh when);
+// A step that changes the zoom tells the host fit is off at once; one the
+// zoom's limits stop tells it nothing.
 void ZoomBySteps(ViewerState* state, HWND window, int32_t steps, int32_t anchorX, int32_t anchorY);
-// Zoom 1.0, scroll (0, 0); the host is told fit is on once it is drawn. In a
-// window that never drew, reads the file again (OpenViewerFile).
+// Zoom 1.0, scroll (0, 0); the host is told fit is on at once. In a window
+// that never drew, reads the file again (OpenViewerFile).
 void ResetToFit(ViewerState* state, HWND window);
 // White -> checkerboard -> dark grey -> white, remembered for new viewers
 // once drawn.
@@ -107,7 +118,8 @@ void CycleBackground(ViewerState* state, HWND window);
 // Handles kRenderDoneMessage: shows the render in flight if it has finished.
 void FinishRender(ViewerState* state, HWND window);
 // Esc: ends the render in flight; the last good picture (or the message)
-// stays. False when nothing was rendering.
+// stays, with its zoom (the host hears the fit state again when that
+// differs). False when nothing was rendering.
 bool CancelViewerRender(ViewerState* state, HWND window);
 
 void BeginDrag(ViewerState* state, int32_t x, int32_t y);

@@ -40,9 +40,7 @@ Capture DrawnPixels(int32_t width, int32_t height, const std::function<void(HDC)
   return capture;
 }
 
-namespace {
-
-bool Rendering(HWND window) {
+bool RenderingNow(HWND window) {
   const HCURSOR appStarting = LoadCursorW(nullptr, MAKEINTRESOURCEW(32650));
   const HCURSOR previous = GetCursor();
   SendMessageW(window, WM_SETCURSOR, WPARAM(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -50,6 +48,8 @@ bool Rendering(HWND window) {
   SetCursor(previous);
   return rendering;
 }
+
+namespace {
 
 BOOL CALLBACK WaitForChild(HWND child, LPARAM) {
   WaitUntilDrawn(child);
@@ -62,7 +62,7 @@ void WaitUntilDrawn(HWND window) {
   for (;;) {
     MSG message;
     while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    if (!Rendering(window)) return;
+    if (!RenderingNow(window)) return;
     // Wakes for the completion; the period only bounds how late a wake-up
     // that raced with the check above is noticed.
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);

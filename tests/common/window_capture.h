@@ -31,6 +31,9 @@ Capture DrawnPixels(int32_t width, int32_t height, const std::function<void(HDC)
 void WaitUntilDrawn(HWND window);
 // The same for every child window of parent.
 void WaitUntilChildrenDrawn(HWND parent);
+// Whether the window says it renders in the background now; handles none
+// of its messages, so a render that has ended but is not yet shown counts.
+bool RenderingNow(HWND window);
 
 // Waits until the window has drawn (WaitUntilDrawn), lets it paint
 // (UpdateWindow) and copies its client area.

@@ -32,8 +32,13 @@ Capture UnavailableText(int width, int height) {
 }
 
 std::vector<Posted> TakeCommands(HWND parent) {
-  // Fit notifications follow a render; let every viewer finish first.
+  // A failed render's way back to the last view may tell the fit state
+  // again; let every viewer finish first.
   WaitUntilChildrenDrawn(parent);
+  return TakeCommandsNow(parent);
+}
+
+std::vector<Posted> TakeCommandsNow(HWND parent) {
   std::vector<Posted> posted;
   MSG message;
   while (PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {

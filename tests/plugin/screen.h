@@ -17,13 +17,15 @@ HWND CreateHostWindow(int width, int height);
 // default font, for the given size.
 Capture UnavailableText(int width, int height);
 
-// The WM_COMMAND messages posted to parent once its viewers have drawn
-// (removed from the queue).
+// The WM_COMMAND messages posted to parent, taken once its viewers have
+// drawn (removed from the queue).
 struct Posted {
   WPARAM wParam;
   LPARAM lParam;
 };
 std::vector<Posted> TakeCommands(HWND parent);
+// Those posted so far, without waiting for any render.
+std::vector<Posted> TakeCommandsNow(HWND parent);
 
 // wParam of the fit-state notification as the host receives it.
 WPARAM FitNotification(bool on);

@@ -4,6 +4,7 @@
 // while a render runs.
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "../common/svg_pieces.h"
 #include "fixtures.h"
@@ -171,8 +172,10 @@ TEST_F(ViewerInputTest, LosingTheCaptureEndsTheDrag) {
 // Nothing of the layered drawing can be drawn in a 2000 x 1500 window (its
 // layers are over the memory budget there): a resize to it, zoom steps
 // (keys, wheel, toolbar), fit (F, double-click, toolbar, the host's command)
-// and B there keep the picture and tell the host nothing. Back at the size
-// it was drawn for, the same picture shows, and zooming goes on.
+// and B there keep the picture. The host hears of each zoom change as it
+// is made, and of fit off again when a failed reset takes the view back.
+// Back at the size it was drawn for, the same picture shows, and zooming
+// goes on.
 TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
   const std::wstring path = folder.Write(L"layers.svg", LayeredQuadrants());
   HWND viewer = Open(path);
@@ -187,29 +190,37 @@ TEST_F(ViewerInputTest, RendersThatCannotBeDrawnKeepThePicture) {
   MoveWindow(viewer, 0, 0, 2000, 1500, TRUE);
   POINT screen{150, 100};
   ClientToScreen(viewer, &screen);
+  const std::vector<WPARAM> none, off = {FitNotification(false)},
+                                  onThenOff = {FitNotification(true), FitNotification(false)};
   const struct {
     const char* how;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    const std::vector<WPARAM>& heard;
   } attempts[] = {
-      {"+", WM_KEYDOWN, VK_ADD, 0},
-      {"-", WM_KEYDOWN, VK_SUBTRACT, 0},
-      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y)},
-      {"toolbar zoom in", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 100 + 5, 20)},
-      {"toolbar fit", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 36 + 5, 20)},
-      {"F", WM_KEYDOWN, 'F', 0},
-      {"double-click", WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 150)},
-      {"B", WM_KEYDOWN, 'B', 0},
+      {"+", WM_KEYDOWN, VK_ADD, 0, off},
+      {"-", WM_KEYDOWN, VK_SUBTRACT, 0, off},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y), off},
+      {"toolbar zoom in", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 100 + 5, 20), off},
+      {"toolbar fit", WM_LBUTTONDOWN, 0, MAKELPARAM(2000 - 36 + 5, 20), onThenOff},
+      {"F", WM_KEYDOWN, 'F', 0, onThenOff},
+      {"double-click", WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 150), onThenOff},
+      {"B", WM_KEYDOWN, 'B', 0, none},
+  };
+  const auto heard = [&] {
+    std::vector<WPARAM> notices;
+    for (const Posted& posted : TakeCommands(host)) notices.push_back(posted.wParam);
+    return notices;
   };
   for (const auto& attempt : attempts) {
     SCOPED_TRACE(attempt.how);
     SendMessageW(viewer, attempt.message, attempt.wParam, attempt.lParam);
     SendMessageW(viewer, WM_LBUTTONUP, 0, 0);
-    EXPECT_TRUE(TakeCommands(host).empty());
+    EXPECT_EQ(heard(), attempt.heard);
   }
   EXPECT_EQ(plugin.ListSendCommand(viewer, 2, 2), 0);  // the host's fit command
-  EXPECT_TRUE(TakeCommands(host).empty());
+  EXPECT_EQ(heard(), onThenOff);
 
   MoveWindow(viewer, 0, 0, kHostWidth, kHostHeight, TRUE);
   EXPECT_TRUE(CaptureClient(viewer).pixels == zoomed.pixels) << "the picture was lost";

@@ -90,11 +90,10 @@ TEST_F(ViewerRenderingTest, NotchesInARowShowTheLastZoomAtOnceAndInTheEnd) {
   EXPECT_EQ(DrawnRows(last, kCentreX), 112);
   EXPECT_EQ(DrawnRows(last, 37), 112);  // first column of the centred raster
   EXPECT_EQ(DrawnRows(last, 36), 0);
-  // The host hears of the zoom once it is drawn; one notice per picture
-  // shown.
+  // The host heard of each notch as it was made, whichever pictures were
+  // drawn.
   const std::vector<Posted> posted = TakeCommands(host);
-  ASSERT_GE(posted.size(), 1u);
-  ASSERT_LE(posted.size(), 3u);
+  ASSERT_EQ(posted.size(), 3u);
   for (const Posted& notice : posted) EXPECT_EQ(notice.wParam, FitNotification(false));
 }
 

@@ -112,9 +112,9 @@ TEST_F(ViewerWindowTest, LoadNextReplacesTheFileInTheSameWindow) {
   SendMessageW(viewer, WM_KEYDOWN, VK_ADD, 0);
   TakeCommands(host);
 
-  // A file that can be read loads; it shows the message once its render
-  // has failed.
-  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, broken.c_str(), 0), 0);
+  // A file that is no drawing is known as such before the call returns:
+  // the host may offer another viewer.
+  EXPECT_EQ(plugin.ListLoadNextW(host, viewer, broken.c_str(), 0), 1);
   ExpectPostedOnly(host, viewer, true);
   ExpectShowsUnavailable(viewer);
   EXPECT_EQ(plugin.ListLoadNextW(host, viewer, (broken + L".missing").c_str(), 0), 1);
@@ -152,7 +152,7 @@ TEST_F(ViewerWindowTest, AnsiPathsReachTheSameFiles) {
   ExpectPostedOnly(host, viewer, true);
   ExpectShowsFittedBlue(viewer);
 
-  EXPECT_EQ(plugin.ListLoadNext(host, viewer, broken.c_str(), 0), 0);
+  EXPECT_EQ(plugin.ListLoadNext(host, viewer, broken.c_str(), 0), 1);
   ExpectShowsUnavailable(viewer);
   EXPECT_EQ(plugin.ListLoadNext(host, viewer, blue.c_str(), 0), 0);
   ExpectShowsFittedBlue(viewer);

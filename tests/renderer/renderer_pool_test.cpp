@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../common/hostile_files.h"
+#include "../common/scaling_families.h"
 #include "raster/pipeline.h"
 #include "render_client/renderer_pool.h"
 #include "renderer/renderer_protocol.h"
@@ -62,7 +64,7 @@ Rendered RenderThroughPool(const std::string& text, int32_t width, int32_t heigh
   const SectionBytes bytes(text);
   volatile int32_t notCancelled = 0;
   const RenderJob job = {&bytes.bytes, width, height, backdrop, BudgetClass::kThumbnail,
-                         cancel ? cancel : &notCancelled};
+                         cancel ? cancel : &notCancelled, nullptr, nullptr};
   JobState state;
   state.renderer = nullptr;
   Rendered rendered = {};
@@ -205,6 +207,52 @@ TEST(RendererPoolTest, ReportsWhatTheRendererCouldNotDraw) {
     EXPECT_EQ(rendered.outcome.bitmap, nullptr);
   }
   EXPECT_TRUE(DrawsBlue());
+}
+
+// The stages a job through the pool reached, in order, as it told them.
+struct HeardStages {
+  std::vector<JobStage> stages;
+  static void Reached(void* context, JobStage stage) {
+    static_cast<HeardStages*>(context)->stages.push_back(stage);
+  }
+};
+
+// The renderer says that the document has parsed into a drawing while it
+// draws: a slow drawing's job hears that before its answer, and one that is
+// no drawing (answered at once, after its parse failed) never does.
+TEST(RendererPoolTest, AJobHearsThatItsDocumentParsedBeforeItIsDrawn) {
+  const struct {
+    const char* what;
+    std::string text;
+    PipelineStatus status;
+    std::vector<JobStage> heard;
+  } cases[] = {
+      // Masks that fan out 16 levels deep: many times the client's polling
+      // period to draw.
+      {"slow drawing", FamilyNamed("mask-fanout").make(4), PipelineStatus::kDrawn,
+       {JobStage::kParsing, JobStage::kParsed}},
+      {"not a drawing", "PK\3\4 an archive", PipelineStatus::kUnreadable, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionBytes bytes(c.text);
+    volatile int32_t notCancelled = 0;
+    HeardStages heard;
+    const RenderJob job = {&bytes.bytes, 256, 256, kWhiteBackdrop, BudgetClass::kThumbnail,
+                           &notCancelled, HeardStages::Reached, &heard};
+    JobState state;
+    state.renderer = nullptr;
+    RenderOutcome outcome = {};
+    ASSERT_TRUE(RenderWithRenderer(job, state, outcome));
+    ReleaseRendererLease(state.renderer);
+    EXPECT_EQ(outcome.status, c.status);
+    if (outcome.bitmap) DeleteObject(outcome.bitmap);
+    if (c.heard.empty()) {
+      EXPECT_EQ(std::count(heard.stages.begin(), heard.stages.end(), JobStage::kParsed), 0);
+    } else {
+      EXPECT_EQ(heard.stages, c.heard);
+    }
+  }
 }
 
 // Each opacity group is a layer of the whole raster, all alive at once: at

@@ -5,7 +5,7 @@
 if(WIN32)
   add_executable(renderer_pool_tests renderer/renderer_pool_test.cpp
                                      renderer/renderer_processes.cpp common/hostile_files.cpp
-                                     common/encoded_text.cpp)
+                                     common/encoded_text.cpp common/scaling_families.cpp)
   target_link_libraries(renderer_pool_tests PRIVATE dorpane_renderer_client gtest_main z)
   set_target_properties(renderer_pool_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                        ${PROJECT_BINARY_DIR}/plugin)

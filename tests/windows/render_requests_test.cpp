@@ -135,6 +135,36 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
   CloseRenderDocument(document);
 }
 
+// The wait for a verdict on whether a file is a drawing ends with the render
+// of one that is not (which then says failed), and a wait whose bound
+// passes leaves the verdict open: it never calls a drawing that is still
+// rendering finished, nor a request it does not know anything at all.
+TEST_F(RenderRequestsTest, AParseVerdictIsTheEndOfTheRenderOrLeftOpen) {
+  constexpr uint32_t kLong = 600000;
+  RenderDocument* archive =
+      OpenRenderDocument(folder.Write(L"archive.svg", "PK\3\4 an archive").c_str());
+  ASSERT_NE(archive, nullptr);
+  const uint32_t failing = RequestRender(archive, Request(96));
+  ASSERT_NE(failing, 0u);
+  EXPECT_EQ(WaitForParseVerdict(archive, failing, kLong, kLong), ParseVerdict::kFinished);
+  RenderResult result{};
+  ASSERT_TRUE(TakeRender(archive, &result));
+  EXPECT_EQ(result.status, RenderStatus::kFailed);
+  CloseRenderDocument(archive);
+
+  RenderDocument* endless = OpenRenderDocument(folder.Write(L"endless.svg", Endless()).c_str());
+  ASSERT_NE(endless, nullptr);
+  const uint32_t running = RequestRender(endless, Request(256));
+  ASSERT_NE(running, 0u);
+  // No time for its parse: open, or a drawing already, never finished.
+  EXPECT_NE(WaitForParseVerdict(endless, running, kLong, 0), ParseVerdict::kFinished);
+  EXPECT_EQ(WaitForParseVerdict(endless, 0, kLong, kLong), ParseVerdict::kUnknown);
+  EXPECT_EQ(WaitForParseVerdict(endless, running + 1, kLong, kLong), ParseVerdict::kUnknown);
+  CancelRender(endless);
+  EXPECT_EQ(WaitForParseVerdict(endless, running, kLong, kLong), ParseVerdict::kFinished);
+  CloseRenderDocument(endless);
+}
+
 TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRender) {
   const std::wstring quick = folder.Write(L"half.svg", kHalfRed);
   const std::wstring endless = folder.Write(L"endless.svg", Endless());

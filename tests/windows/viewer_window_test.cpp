@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "../common/svg_pieces.h"
 #include "raster/fit.h"
@@ -124,7 +125,8 @@ TEST_F(ViewerWindowTest, ZoomLimitsStopEverything) {
 // The 32-bit host short of address space: 150 nested groups with opacity,
 // each a layer as large as the raster, need about 4.6 GB at zoom 8 in a
 // 400 x 300 window, more than any 32-bit process has. The zoom step fails
-// for real and keeps the fitted picture, its zoom and its scroll.
+// for real and keeps the fitted picture, its zoom and its scroll; the host
+// heard fit off with the step and fit on again with the way back.
 TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
   std::string layers = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
   for (int32_t depth = 0; depth < 150; ++depth) layers += "<g opacity='0.99'>";
@@ -137,7 +139,9 @@ TEST_F(ViewerWindowTest, ZoomBeyondTheAddressSpaceKeepsThePicture) {
   const Capture shown = CaptureClient(viewer.window);
 
   ZoomBySteps(viewer.state, viewer.window, +22, 200, 150);
-  EXPECT_TRUE(PumpCommands().empty());
+  std::vector<WPARAM> heard;
+  for (const PostedCommand& command : PumpCommands()) heard.push_back(command.wParam);
+  EXPECT_EQ(heard, (std::vector<WPARAM>{FitStateWParam(false), FitStateWParam(true)}));
   EXPECT_EQ(viewer.state->raster, before.raster);
   ExpectSameView(viewer.state, &before);
   EXPECT_TRUE(CaptureClient(viewer.window).pixels == shown.pixels);
@@ -395,7 +399,9 @@ TEST_F(ViewerWindowTest, ResizeRendersAgainAtTheCurrentZoom) {
 
 // In a 2000 x 1500 client nothing of the layered drawing can be drawn: every
 // way of asking for a render there keeps the picture drawn for 400 x 300,
-// with its zoom, background and scroll, and tells the host nothing.
+// with its zoom, background and scroll. The host hears of each change of
+// zoom at once, and of the fit state again when the failed render takes
+// the view back to the zoomed one.
 TEST_F(ViewerWindowTest, EveryFailedRenderKeepsThePicture) {
   TestViewer viewer(folder.Write(L"layers.svg", LayeredQuadrants()));
   ASSERT_NE(viewer.state->raster, nullptr);
@@ -407,17 +413,24 @@ TEST_F(ViewerWindowTest, EveryFailedRenderKeepsThePicture) {
   ASSERT_GT(before.scrollY, 0);
   MoveWindow(viewer.window, 0, 0, 2000, 1500, TRUE);
   WaitUntilDrawn(viewer.window);
+  // The fit states the host hears, in order: a reset says on, then off
+  // once the view is back; a zoom step says off, which it already was.
+  const std::vector<WPARAM> none, off = {FitStateWParam(false)},
+                                  onThenOff = {FitStateWParam(true), FitStateWParam(false)};
   const struct {
     const char* how;
     void (*act)(const TestViewer& viewer);
+    const std::vector<WPARAM>& heard;
   } attempts[] = {
-      {"resize", [](const TestViewer& v) { v.Send(WM_SIZE, 0, MAKELPARAM(2000, 1500)); }},
-      {"F", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x46); }},
-      {"double-click", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDBLCLK, 100, 200); }},
-      {"toolbar fit", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 20, 20); }},
-      {"toolbar zoom", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 90, 20); }},
-      {"wheel", [](const TestViewer& v) { v.Wheel(-120, 200, 150); }},
-      {"B", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x42); }},
+      {"resize", [](const TestViewer& v) { v.Send(WM_SIZE, 0, MAKELPARAM(2000, 1500)); }, none},
+      {"F", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x46); }, onThenOff},
+      {"double-click", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDBLCLK, 100, 200); },
+       onThenOff},
+      {"toolbar fit", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 20, 20); },
+       onThenOff},
+      {"toolbar zoom", [](const TestViewer& v) { v.Mouse(WM_LBUTTONDOWN, 2000 - 90, 20); }, off},
+      {"wheel", [](const TestViewer& v) { v.Wheel(-120, 200, 150); }, off},
+      {"B", [](const TestViewer& v) { v.Send(WM_KEYDOWN, 0x42); }, none},
   };
   for (const auto& attempt : attempts) {
     SCOPED_TRACE(attempt.how);
@@ -429,7 +442,9 @@ TEST_F(ViewerWindowTest, EveryFailedRenderKeepsThePicture) {
     EXPECT_EQ(viewer.state->rasterWidth, before.rasterWidth);
     EXPECT_EQ(viewer.state->rasterHeight, before.rasterHeight);
     EXPECT_EQ(viewer.state->ticket, 0u);
-    EXPECT_TRUE(PumpCommands().empty());
+    std::vector<WPARAM> heard;
+    for (const PostedCommand& command : PumpCommands()) heard.push_back(command.wParam);
+    EXPECT_EQ(heard, attempt.heard);
   }
   // Back at the size it was drawn for, the picture shows as it was, from
   // the scroll the larger window clamped to the raster's top-left.
