@@ -8,8 +8,6 @@ DocumentBudget::DocumentBudget(const BudgetLimits& limits) {
 
 DocumentBudget::~DocumentBudget() { plutovg_budget_swap(previous); }
 
-bool ChargeDocumentWork(uint64_t units) { return plutovg_budget_charge(units); }
-
 void AllowRaster(int32_t width, int32_t height) {
   plutovg_budget_t* budget = plutovg_budget_current();
   if (budget && width > 0 && height > 0) {
