@@ -4,8 +4,8 @@
 // viewer draws it (the viewer's budget, its parse kept): a first picture,
 // then a zoom step and a new backdrop from the kept document, so that a
 // parse outliving its first render and a kept picture composited anew are
-// fuzzed too. The last byte also picks the sizes and backdrops, so that the
-// seeds stay whole files.
+// fuzzed too. The last byte also picks the sizes (48 to 112 pixels) and the
+// backdrops, so that the seeds stay whole files.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,11 +22,11 @@ PipelineTarget InPlace(void* context, FittedSize size) {
 
 const Backdrop kBackdrops[] = {kWhiteBackdrop, {255, 204, 8}, {64, 64, 0}, {255, 204, 3}};
 
-void Run(const char* bytes, size_t length, int32_t box, const Backdrop& backdrop,
-         BudgetClass budgetClass, KeptDocument* kept) {
+PipelineStatus Run(const char* bytes, size_t length, int32_t box, const Backdrop& backdrop,
+                   BudgetClass budgetClass, KeptDocument* kept) {
   std::vector<uint8_t> pixels;
   const PipelineRequest request = {bytes, length, box, box, backdrop, budgetClass, nullptr, kept};
-  RunPipeline(request, InPlace, &pixels);
+  return RunPipeline(request, InPlace, &pixels).status;
 }
 
 }  // namespace
@@ -35,17 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const unsigned pick = data[size - 1];
   const char* bytes = reinterpret_cast<const char*>(data);
-  const size_t length = size;
-  Run(bytes, length, 64, kBackdrops[pick & 3], BudgetClass::kThumbnail, nullptr);
+  Run(bytes, size, 64, kBackdrops[pick & 3], BudgetClass::kThumbnail, nullptr);
 
   // Sizes stay small: the fuzzer looks for faults, not for slow large rasters.
   const int32_t first = 48 + static_cast<int32_t>((pick >> 2) & 7) * 8;
-  const int32_t step = (pick & 0x20) ? first : first / 2 + 1;
+  const int32_t step = (pick & 0x20) ? first + 8 : first / 2 + 1;
   KeptDocument kept;
-  Run(bytes, length, first, kWhiteBackdrop, BudgetClass::kViewer, &kept);
+  const PipelineStatus drawn = Run(bytes, size, first, kWhiteBackdrop, BudgetClass::kViewer, &kept);
+  // A refused parse is refused again, and a refused render at one size
+  // again at that size: only what can end otherwise runs, since a refusal
+  // costs the viewer's whole budget.
+  if (!kept.document) return 0;
   // The same size onto another backdrop composites the kept picture; another
   // size draws the kept parse again.
-  Run(bytes, length, first, kBackdrops[(pick >> 6) & 3], BudgetClass::kViewer, &kept);
-  Run(bytes, length, step, kBackdrops[pick & 3], BudgetClass::kViewer, &kept);
+  if (drawn == PipelineStatus::kDrawn) {
+    Run(bytes, size, first, kBackdrops[(pick >> 6) & 3], BudgetClass::kViewer, &kept);
+  }
+  Run(bytes, size, step, kBackdrops[pick & 3], BudgetClass::kViewer, &kept);
   return 0;
 }
