@@ -42,15 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t step = (pick & 0x20) ? first + 8 : first / 2 + 1;
   KeptDocument kept;
   const PipelineStatus drawn = Run(bytes, size, first, kWhiteBackdrop, BudgetClass::kViewer, &kept);
-  // A refused parse is refused again, and a refused render at one size
-  // again at that size: only what can end otherwise runs, since a refusal
-  // costs the viewer's whole budget.
+  // A refusal costs the viewer's whole budget, so only what can end
+  // otherwise runs: a refused parse is refused again, and a render refused
+  // at one size is refused again at that size or a larger one.
   if (!kept.document) return 0;
   // The same size onto another backdrop composites the kept picture; another
-  // size draws the kept parse again.
+  // size draws the kept parse again (a smaller one after a refusal, as a
+  // user zooms out of a drawing too costly at its size).
   if (drawn == PipelineStatus::kDrawn) {
     Run(bytes, size, first, kBackdrops[(pick >> 6) & 3], BudgetClass::kViewer, &kept);
   }
-  Run(bytes, size, step, kBackdrops[pick & 3], BudgetClass::kViewer, &kept);
+  if (drawn == PipelineStatus::kDrawn || step < first) {
+    Run(bytes, size, step, kBackdrops[pick & 3], BudgetClass::kViewer, &kept);
+  }
   return 0;
 }
