@@ -8,8 +8,6 @@ DocumentBudget::DocumentBudget(const BudgetLimits& limits) {
 
 DocumentBudget::~DocumentBudget() { dorpane_budget_swap(previous); }
 
-bool ChargeDocumentWork(uint64_t units) { return dorpane_budget_charge_units(units); }
-
 void AllowRaster(int32_t width, int32_t height) {
   dorpane_budget_t* budget = dorpane_budget_current();
   if (budget && width > 0 && height > 0) {

@@ -54,11 +54,6 @@ struct DocumentBudget {
   DocumentBudget& operator=(const DocumentBudget&) = delete;
 };
 
-// Charges work to this thread's current budget, for code outside the
-// library that does work on the document's behalf. False once spent (the
-// caller then gives up); true when no budget is current.
-bool ChargeDocumentWork(uint64_t units);
-
 // The raster of width x height pixels is allowed on top of the caps: its
 // bytes, and RasterWorkUnits for the work the library charges for clearing it.
 void AllowRaster(int32_t width, int32_t height);

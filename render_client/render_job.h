@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "raster/pipeline.h"
-#include "raster/render.h"
+#include "raster/render_buffer.h"
 #include "render_client/document_bytes.h"
 
 // How far a job has got toward knowing whether its file is a drawing.

@@ -73,28 +73,44 @@ TEST(DocumentBudget, NestingIsRefusedPastTheLibrarysDepthWhileParsing) {
   }
 }
 
-TEST(DocumentBudget, IsCurrentWhileItLivesAndStaysSpent) {
-  EXPECT_EQ(dorpane_budget_current(), nullptr);
-  EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits * 2)) << "nothing counted without a budget";
-  {
-    const DocumentBudget outer;
-    {
-      const DocumentBudget inner;
-      EXPECT_EQ(dorpane_budget_current(), &inner.counts);
-      EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits));
-      EXPECT_FALSE(ChargeDocumentWork(1));
-      EXPECT_FALSE(ChargeDocumentWork(0)) << "a spent budget stays spent";
-    }
-    EXPECT_EQ(dorpane_budget_current(), &outer.counts);
-    EXPECT_TRUE(ChargeDocumentWork(kThumbnailLimits.workUnits)) << "each document has its own budget";
-  }
-  EXPECT_EQ(dorpane_budget_current(), nullptr);
-}
-
 // 2,000 rectangles: far within the budget, and more than the 1,024 charges
 // after which the clock is first read, both while loading and rendering.
 std::string ManyRects() {
   return kOpen + Repeat("<rect width='10' height='10' fill='teal'/>", 2000) + kClose;
+}
+
+BudgetLimits WithWork(uint64_t workUnits) {
+  BudgetLimits limits = kThumbnailLimits;
+  limits.workUnits = workUnits;
+  return limits;
+}
+
+TEST(DocumentBudget, IsCurrentWhileItLivesAndStaysSpent) {
+  // 5,000 units: a single rectangle loads within them, 2,000 do not.
+  const std::string one = kOpen + "<rect width='10' height='10'/>" + kClose;
+  const std::string many = ManyRects();
+  const BudgetLimits small = WithWork(5000);
+  {
+    const DocumentBudget fresh(small);
+    ASSERT_NE(LoadGuardedDocument(one.data(), one.size()), nullptr);
+  }
+  EXPECT_EQ(dorpane_budget_current(), nullptr);
+  ASSERT_NE(LoadGuardedDocument(many.data(), many.size()), nullptr)
+      << "nothing is counted without a budget";
+  {
+    const DocumentBudget outer;
+    {
+      const DocumentBudget inner(small);
+      EXPECT_EQ(dorpane_budget_current(), &inner.counts);
+      EXPECT_EQ(LoadGuardedDocument(many.data(), many.size()), nullptr);
+      EXPECT_EQ(LoadGuardedDocument(one.data(), one.size()), nullptr)
+          << "a spent budget stays spent";
+    }
+    EXPECT_EQ(dorpane_budget_current(), &outer.counts);
+    EXPECT_NE(LoadGuardedDocument(many.data(), many.size()), nullptr)
+        << "each document has its own budget";
+  }
+  EXPECT_EQ(dorpane_budget_current(), nullptr);
 }
 
 enum class Phase { kLoad, kRender };

@@ -298,30 +298,41 @@ TEST(Pipeline, AParseIsKeptThoughTheRenderWasCancelled) {
   EXPECT_STREQ(Name(drawn.status), "drawn");
 }
 
-TEST(Pipeline, TheViewerMaySpendFourTimesTheWorkInTheSameMemory) {
-  static const int32_t kFlag = 0;
-  const BudgetLimits thumbnail = LimitsFor(BudgetClass::kThumbnail, &kFlag);
-  const BudgetLimits viewer = LimitsFor(BudgetClass::kViewer, &kFlag);
-  EXPECT_EQ(thumbnail.workUnits, kThumbnailLimits.workUnits);
-  EXPECT_EQ(thumbnail.memoryBytes, kThumbnailLimits.memoryBytes);
-  EXPECT_EQ(thumbnail.milliseconds, kThumbnailLimits.milliseconds);
-  EXPECT_EQ(viewer.workUnits, 4 * kThumbnailLimits.workUnits);
-  EXPECT_EQ(viewer.memoryBytes, kThumbnailLimits.memoryBytes);
-  EXPECT_EQ(viewer.milliseconds, 120000u);
-  EXPECT_EQ(thumbnail.cancel, &kFlag);
-  EXPECT_EQ(viewer.cancel, &kFlag);
-
-  // More work than a thumbnail may spend, less than four times that.
+TEST(Pipeline, TheViewerMaySpendMoreWorkButNoMoreMemoryAndIsCancelledAlike) {
+  // Work: the first member of a family a thumbnail refuses draws in a
+  // viewer; one four times its size costs over four times that work, and the
+  // viewer refuses it too.
   const ScalingFamily& dashes = FamilyNamed("tiny-dashes");
-  const std::string drawing = dashes.make(FirstRefusedScale(dashes));
-  Target asThumbnail, asViewer;
-  const PipelineResult refused =
-      RunPipeline(Request(drawing, 256, BudgetClass::kThumbnail), Target::For, &asThumbnail);
-  const PipelineResult drawn =
-      RunPipeline(Request(drawing, 256, BudgetClass::kViewer), Target::For, &asViewer);
-  EXPECT_STREQ(Name(refused.status), "over budget");
-  EXPECT_STREQ(Name(drawn.status), "drawn");
-  EXPECT_GT(drawn.work, kThumbnailLimits.workUnits);
+  const std::string heavier = dashes.make(FirstRefusedScale(dashes));
+  const std::string heaviest = dashes.make(4 * FirstRefusedScale(dashes));
+  // Memory: 150 nested layers of the raster's size; at 2000 x 1500 they need
+  // more than either class may hold, at 400 x 300 far less.
+  const std::string layered = LayeredQuadrants();
+  static const int32_t kSet = 1;
+  const struct {
+    const char* what;
+    const std::string* bytes;
+    int32_t box;
+    const volatile int32_t* cancel;
+    const char* asThumbnail;
+    const char* asViewer;
+  } cases[] = {
+      {"more work than a thumbnail may spend", &heavier, 256, nullptr, "over budget", "drawn"},
+      {"more than four times that", &heaviest, 256, nullptr, "over budget", "over budget"},
+      {"layers within the memory", &layered, 400, nullptr, "drawn", "drawn"},
+      {"layers beyond the memory", &layered, 2000, nullptr, "over budget", "over budget"},
+      {"a set cancel flag", &layered, 400, &kSet, "cancelled", "cancelled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Target asThumbnail, asViewer;
+    EXPECT_STREQ(Name(RunPipeline(Request(*c.bytes, c.box, BudgetClass::kThumbnail, c.cancel),
+                                  Target::For, &asThumbnail).status),
+                 c.asThumbnail);
+    EXPECT_STREQ(Name(RunPipeline(Request(*c.bytes, c.box, BudgetClass::kViewer, c.cancel),
+                                  Target::For, &asViewer).status),
+                 c.asViewer);
+  }
 }
 
 }  // namespace

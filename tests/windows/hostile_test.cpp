@@ -1,12 +1,12 @@
-// Hostile files through the real RenderFittedBitmap on the main thread, whose
-// stack this program reserves at 1 MB as the host's user-interface thread has
-// (-Wl,--stack in tests/CMakeLists.txt): a stack overflow or a crash ends the
-// whole program, a hang never lets it finish. Every case must return, with a
-// bitmap exactly when the file is harmless once guarded.
+// Hostile files drawn as the plug-in draws them: through the render client,
+// in the renderer program beside this test as it lies beside the plug-in.
+// A crash or a hang there must cost only that file: every case returns, with
+// a bitmap exactly when the file is harmless once guarded, and the files
+// after it still draw.
 #include <gtest/gtest.h>
 
 #include "../common/hostile_files.h"
-#include "raster/render.h"
+#include "render_client/render_requests.h"
 #include "temp_folder.h"
 
 namespace {
@@ -14,18 +14,24 @@ namespace {
 std::wstring Widened(const std::string& name) { return std::wstring(name.begin(), name.end()); }
 
 TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
-  const auto* image = reinterpret_cast<const uint8_t*>(GetModuleHandleW(nullptr));
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
-  ASSERT_EQ(headers->OptionalHeader.SizeOfStackReserve, 1u << 20);
-
   TempFolder folder;
   for (const HostileFile& hostile : HostileFiles()) {
     const std::wstring path = folder.Write(Widened(hostile.name), hostile.bytes);
     for (const int32_t box : {256, 1024}) {
-      const FittedRaster raster = RenderFittedBitmap(path.c_str(), box, box);
-      EXPECT_EQ(raster.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
-      if (raster.bitmap) DeleteObject(raster.bitmap);
+      // As the thumbnail export asks: opened, one request, waited for, closed.
+      RenderDocument* document = OpenRenderDocument(path.c_str());
+      ASSERT_NE(document, nullptr) << hostile.name;
+      const RenderRequest request = {box,    box, kWhiteBackdrop, BudgetClass::kThumbnail,
+                                     nullptr, 0};
+      const uint32_t ticket = RequestRender(document, request);
+      ASSERT_NE(ticket, 0u) << hostile.name;
+      ASSERT_TRUE(WaitForRender(document, ticket, INFINITE)) << hostile.name;
+      RenderResult result{};
+      ASSERT_TRUE(TakeRender(document, &result)) << hostile.name << " at " << box;
+      EXPECT_EQ(result.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
+      EXPECT_NE(result.status, RenderStatus::kCancelled) << hostile.name << " at " << box;
+      if (result.bitmap) DeleteObject(result.bitmap);
+      CloseRenderDocument(document);
     }
   }
 }

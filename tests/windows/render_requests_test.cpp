@@ -92,16 +92,20 @@ TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
   DeleteObject(result.bitmap);
   EXPECT_FALSE(TakeRender(document, &result));
 
-  // A result not taken before the next request is dropped.
+  // A result not taken before the next request is dropped: from then on
+  // only the newest request's result can be taken, whether it is taken at
+  // once (nothing, or the newest already) or once it has finished.
   const uint32_t unclaimed = RequestRender(document, Request(60));
   ASSERT_TRUE(WaitForRender(document, unclaimed, INFINITE));
   const uint32_t newest = RequestRender(document, Request(70));
   RenderResult taken{};
-  if (TakeRender(document, &taken)) {
-    EXPECT_EQ(taken.ticket, newest) << "only the newest request's result";
-    DeleteObject(taken.bitmap);
-  }
-  ASSERT_TRUE(WaitForRender(document, newest, INFINITE));
+  const bool takenAtOnce = TakeRender(document, &taken);
+  ASSERT_TRUE(takenAtOnce ||
+              (WaitForRender(document, newest, INFINITE) && TakeRender(document, &taken)));
+  EXPECT_EQ(taken.ticket, newest) << "only the newest request's result";
+  EXPECT_EQ(taken.width, 70);
+  DeleteObject(taken.bitmap);
+  EXPECT_FALSE(TakeRender(document, &taken));
   CloseRenderDocument(document);
 }
 
@@ -118,20 +122,33 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
   for (const uint32_t ticket : tickets) {
     EXPECT_TRUE(WaitForRender(document, ticket, INFINITE)) << ticket;
   }
-  // Dropped before it ran (no result), or ended by the flag: a render the
-  // budget ended would say failed.
+  // The last one was dropped before it ran (no result) or ended by the flag.
   RenderResult result{};
-  if (TakeRender(document, &result)) {
-    EXPECT_EQ(result.ticket, tickets.back());
+  const bool ran = TakeRender(document, &result);
+  EXPECT_TRUE(!ran || (result.ticket == tickets.back() &&
+                       result.status == RenderStatus::kCancelled && result.bitmap == nullptr));
+
+  // The document takes later requests, and they are cancelled in turn. A
+  // request cancelled while it runs says cancelled: a render the budget ended
+  // would say failed, one that ran on would say drawn. Whether the worker has
+  // taken a request yet cannot be seen from here, so it is given longer each
+  // time until one is cancelled while it runs; one still waiting when the
+  // cancel came has no result.
+  bool cancelledWhileRunning = false;
+  for (const DWORD settle : {0, 10, 100, 1000, 5000}) {
+    const uint32_t again = RequestRender(document, Request(64));
+    ASSERT_NE(again, 0u);
+    EXPECT_FALSE(WaitForRender(document, again, settle)) << "the budget allows minutes";
+    CancelRender(document);
+    ASSERT_TRUE(WaitForRender(document, again, INFINITE));
+    if (!TakeRender(document, &result)) continue;
+    EXPECT_EQ(result.ticket, again);
     EXPECT_EQ(result.status, RenderStatus::kCancelled);
     EXPECT_EQ(result.bitmap, nullptr);
+    cancelledWhileRunning = true;
+    break;
   }
-
-  // The document takes later requests, and they are cancelled in turn.
-  const uint32_t again = RequestRender(document, Request(64));
-  ASSERT_NE(again, 0u);
-  CancelRender(document);
-  EXPECT_TRUE(WaitForRender(document, again, INFINITE));
+  EXPECT_TRUE(cancelledWhileRunning);
   CloseRenderDocument(document);
 }
 

@@ -1,11 +1,16 @@
-// The raster pipeline on real files, with the DIB section read back through
-// GetObject.
-#include "raster/render.h"
+// Files drawn as the plug-in draws them: a document opened through the
+// render client, a request for a box, the wait and the take, with the renderer
+// program beside this test as it lies beside the plug-in. The DIB section
+// that comes back is read through GetObject.
+#include "render_client/render_requests.h"
 
 #include <gtest/gtest.h>
 #include <lunasvg.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "../common/encoded_text.h"
 #include "../common/svg_pieces.h"
@@ -18,11 +23,16 @@ const char kHalfRed[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 
+struct CloseDocument {
+  void operator()(RenderDocument* document) const { CloseRenderDocument(document); }
+};
+using Document = std::unique_ptr<RenderDocument, CloseDocument>;
+
 struct Rendered {
-  FittedRaster raster{nullptr, 0, 0, PipelineStatus::kUnreadable};
+  RenderResult result{0, RenderStatus::kFailed, nullptr, 0, 0};
   DIBSECTION dib{};
   ~Rendered() {
-    if (raster.bitmap) DeleteObject(raster.bitmap);
+    if (result.bitmap) DeleteObject(result.bitmap);
   }
   // Bytes B, G, R of the pixel at (x, y).
   const uint8_t* Pixel(int32_t x, int32_t y) const {
@@ -30,12 +40,28 @@ struct Rendered {
   }
 };
 
+// One render of an open document, as the thumbnail and the viewer ask for
+// it: requested, waited for and taken.
+void RenderOnce(RenderDocument* document, int32_t boxWidth, int32_t boxHeight, Rendered& out,
+                const Backdrop& backdrop = kWhiteBackdrop,
+                BudgetClass budgetClass = BudgetClass::kThumbnail) {
+  const RenderRequest request = {boxWidth, boxHeight, backdrop, budgetClass, nullptr, 0};
+  const uint32_t ticket = RequestRender(document, request);
+  ASSERT_NE(ticket, 0u);
+  ASSERT_TRUE(WaitForRender(document, ticket, INFINITE));
+  ASSERT_TRUE(TakeRender(document, &out.result));
+  EXPECT_EQ(out.result.ticket, ticket);
+  if (out.result.bitmap) {
+    ASSERT_EQ(GetObjectW(out.result.bitmap, sizeof(out.dib), &out.dib), int(sizeof(out.dib)));
+  }
+}
+
+// The file opened, drawn once into the box and closed, as a thumbnail is.
 void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out,
             const Backdrop& backdrop = kWhiteBackdrop) {
-  out.raster = RenderFittedBitmap(path.c_str(), boxWidth, boxHeight, backdrop);
-  if (out.raster.bitmap) {
-    ASSERT_EQ(GetObjectW(out.raster.bitmap, sizeof(out.dib), &out.dib), int(sizeof(out.dib)));
-  }
+  const Document document(OpenRenderDocument(path.c_str()));
+  ASSERT_NE(document, nullptr);
+  RenderOnce(document.get(), boxWidth, boxHeight, out, backdrop);
 }
 
 // Text in UTF-16 with its byte-order mark (the text is ASCII).
@@ -84,22 +110,28 @@ std::string Utf8(const std::wstring& path) {
 // Red in the left half, the right half left to the caller.
 bool LeftRedRight(const Rendered& rendered, uint8_t blue, uint8_t green, uint8_t red) {
   const uint8_t* left = rendered.Pixel(10, 20);
-  const uint8_t* right = rendered.Pixel(rendered.raster.width - 10, 20);
+  const uint8_t* right = rendered.Pixel(rendered.result.width - 10, 20);
   return left[0] == 0 && left[1] == 0 && left[2] == 255 && right[0] == blue &&
          right[1] == green && right[2] == red;
 }
 
-class RenderFittedBitmapTest : public ::testing::Test {
+class RenderTest : public ::testing::Test {
  protected:
   TempFolder folder;
 };
 
-TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
+TEST_F(RenderTest, AFileThatCannotBeReadOpensNoDocument) {
+  // Nothing to parse: the caller shows "SVG unavailable" without a request.
+  EXPECT_EQ(OpenRenderDocument(folder.PathOf(L"missing.svg").c_str()), nullptr);
+  EXPECT_EQ(OpenRenderDocument(folder.Write(L"empty.svg", "").c_str()), nullptr);
+  EXPECT_EQ(OpenRenderDocument(folder.path().c_str()), nullptr) << "a folder";
+}
+
+TEST_F(RenderTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
   const struct {
     const wchar_t* name;
     std::string bytes;
   } cases[] = {
-      {L"empty.svg", ""},
       {L"text.svg", "this is not a drawing"},
       {L"truncated.svgz", Gzip(kHalfRed).substr(0, 30)},
       {L"bom-then-text.svg", "\xEF\xBB\xBFthis is not a drawing"},
@@ -109,46 +141,38 @@ TEST_F(RenderFittedBitmapTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
   for (const auto& c : cases) {
     Rendered rendered;
     Render(folder.Write(c.name, c.bytes), 100, 100, rendered);
-    EXPECT_EQ(rendered.raster.bitmap, nullptr) << c.name;
-    EXPECT_EQ(rendered.raster.status, PipelineStatus::kUnreadable) << c.name;
-    EXPECT_EQ(rendered.raster.width, 0) << c.name;
-    EXPECT_EQ(rendered.raster.height, 0) << c.name;
+    EXPECT_EQ(rendered.result.bitmap, nullptr) << c.name;
+    EXPECT_EQ(rendered.result.status, RenderStatus::kFailed) << c.name;
+    EXPECT_EQ(rendered.result.width, 0) << c.name;
+    EXPECT_EQ(rendered.result.height, 0) << c.name;
   }
-  Rendered missing;
-  Render(folder.PathOf(L"missing.svg"), 100, 100, missing);
-  EXPECT_EQ(missing.raster.bitmap, nullptr);
-  EXPECT_EQ(missing.raster.status, PipelineStatus::kUnreadable);
-  EXPECT_EQ(missing.raster.width, 0);
 }
 
-TEST_F(RenderFittedBitmapTest, FailuresAfterFittingReportTheSize) {
-  const std::wstring thin =
-      folder.Write(L"thin.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1'/>");
+TEST_F(RenderTest, ADrawingFittedToNothingFailsWithItsSize) {
+  Rendered rendered;
+  Render(folder.Write(L"thin.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1'/>"),
+         100, 100, rendered);
+  EXPECT_EQ(rendered.result.bitmap, nullptr);
+  EXPECT_EQ(rendered.result.status, RenderStatus::kFailed);
+  EXPECT_EQ(rendered.result.width, 100);
+  EXPECT_EQ(rendered.result.height, 0);
+
+  // A box with no area, as a window being made or hidden may have.
   const std::wstring drawing = folder.Write(L"half.svg", kHalfRed);
-  const struct {
-    std::wstring path;
-    int32_t boxWidth, boxHeight, width, height;
-  } cases[] = {
-      {thin, 100, 100, 100, 0},
-      {drawing, 0, 100, 0, 0},
-      {drawing, 96, -5, -10, -5},
-  };
-  for (const auto& c : cases) {
-    Rendered rendered;
-    Render(c.path, c.boxWidth, c.boxHeight, rendered);
-    EXPECT_EQ(rendered.raster.bitmap, nullptr);
-    EXPECT_EQ(rendered.raster.status, PipelineStatus::kEmptyFit);
-    EXPECT_EQ(rendered.raster.width, c.width) << c.boxWidth << "x" << c.boxHeight;
-    EXPECT_EQ(rendered.raster.height, c.height) << c.boxWidth << "x" << c.boxHeight;
+  for (const auto& [width, height] : {std::pair{0, 100}, std::pair{96, -5}, std::pair{0, 0}}) {
+    Rendered empty;
+    Render(drawing, width, height, empty);
+    EXPECT_EQ(empty.result.bitmap, nullptr) << width << "x" << height;
+    EXPECT_EQ(empty.result.status, RenderStatus::kFailed) << width << "x" << height;
   }
 }
 
-TEST_F(RenderFittedBitmapTest, DrawingBecomesTopDown24BitSectionOnWhite) {
+TEST_F(RenderTest, DrawingBecomesTopDown24BitSectionOnWhite) {
   Rendered rendered;
   Render(folder.Write(L"half.svg", kHalfRed), 96, 96, rendered);
-  ASSERT_NE(rendered.raster.bitmap, nullptr);
-  EXPECT_EQ(rendered.raster.width, 96);
-  EXPECT_EQ(rendered.raster.height, 48);
+  ASSERT_NE(rendered.result.bitmap, nullptr);
+  EXPECT_EQ(rendered.result.width, 96);
+  EXPECT_EQ(rendered.result.height, 48);
 
   const DIBSECTION& dib = rendered.dib;
   EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
@@ -171,26 +195,26 @@ TEST_F(RenderFittedBitmapTest, DrawingBecomesTopDown24BitSectionOnWhite) {
   }
 }
 
-TEST_F(RenderFittedBitmapTest, FirstRowIsTheTopOfTheDrawing) {
+TEST_F(RenderTest, FirstRowIsTheTopOfTheDrawing) {
   Rendered rendered;
   Render(folder.Write(L"top.svg",
                       "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                       "<rect width='10' height='5' fill='#0000ff'/></svg>"),
          10, 10, rendered);
-  ASSERT_NE(rendered.raster.bitmap, nullptr);
+  ASSERT_NE(rendered.result.bitmap, nullptr);
   EXPECT_EQ(rendered.Pixel(5, 0)[0], 255);  // blue on top
   EXPECT_EQ(rendered.Pixel(5, 0)[2], 0);
   EXPECT_EQ(rendered.Pixel(5, 9)[0], 255);  // white below
   EXPECT_EQ(rendered.Pixel(5, 9)[2], 255);
 }
 
-TEST_F(RenderFittedBitmapTest, OddWidthRowsArePadded) {
+TEST_F(RenderTest, OddWidthRowsArePadded) {
   Rendered rendered;
   Render(folder.Write(L"five.svg",
                       "<svg xmlns='http://www.w3.org/2000/svg' width='5' height='3'>"
                       "<rect width='5' height='3' fill='#102030'/></svg>"),
          5, 3, rendered);
-  ASSERT_NE(rendered.raster.bitmap, nullptr);
+  ASSERT_NE(rendered.result.bitmap, nullptr);
   EXPECT_EQ(rendered.dib.dsBm.bmWidthBytes, 16);
   for (int32_t y = 0; y < 3; ++y) {
     const uint8_t* last = rendered.Pixel(4, y);
@@ -200,15 +224,15 @@ TEST_F(RenderFittedBitmapTest, OddWidthRowsArePadded) {
   }
 }
 
-TEST_F(RenderFittedBitmapTest, PlainTextInSvgzFileIsShown) {
+TEST_F(RenderTest, PlainTextInSvgzFileIsShown) {
   Rendered rendered;
   Render(folder.Write(L"plain.svgz", kHalfRed), 50, 50, rendered);
-  ASSERT_NE(rendered.raster.bitmap, nullptr);
-  EXPECT_EQ(rendered.raster.width, 50);
-  EXPECT_EQ(rendered.raster.height, 25);
+  ASSERT_NE(rendered.result.bitmap, nullptr);
+  EXPECT_EQ(rendered.result.width, 50);
+  EXPECT_EQ(rendered.result.height, 25);
 }
 
-TEST_F(RenderFittedBitmapTest, CompressedAndEncodedFilesAreDecoded) {
+TEST_F(RenderTest, CompressedAndEncodedFilesAreDecoded) {
   const struct {
     const wchar_t* name;
     std::string bytes;
@@ -222,14 +246,14 @@ TEST_F(RenderFittedBitmapTest, CompressedAndEncodedFilesAreDecoded) {
   for (const auto& c : cases) {
     Rendered rendered;
     Render(folder.Write(c.name, c.bytes), 96, 96, rendered);
-    ASSERT_NE(rendered.raster.bitmap, nullptr) << c.name;
-    EXPECT_EQ(rendered.raster.width, 96) << c.name;
-    EXPECT_EQ(rendered.raster.height, 48) << c.name;
+    ASSERT_NE(rendered.result.bitmap, nullptr) << c.name;
+    EXPECT_EQ(rendered.result.width, 96) << c.name;
+    EXPECT_EQ(rendered.result.height, 48) << c.name;
     EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255)) << c.name;
   }
 }
 
-TEST_F(RenderFittedBitmapTest, PathLongerThanMaxPathIsShown) {
+TEST_F(RenderTest, PathLongerThanMaxPathIsShown) {
   // Created in the \\?\ form so that this also holds where MAX_PATH is
   // enforced; the render is given the plain long path as the viewer gives it.
   const std::wstring folderPath = folder.path() + L"\\" + std::wstring(150, L'd');
@@ -246,14 +270,14 @@ TEST_F(RenderFittedBitmapTest, PathLongerThanMaxPathIsShown) {
   for (const std::wstring& path : {filePath, L"\\\\?\\" + filePath}) {
     Rendered rendered;
     Render(path, 96, 96, rendered);
-    ASSERT_NE(rendered.raster.bitmap, nullptr) << path.size();
+    ASSERT_NE(rendered.result.bitmap, nullptr) << path.size();
     EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255));
   }
   DeleteFileW((L"\\\\?\\" + filePath).c_str());
   RemoveDirectoryW((L"\\\\?\\" + folderPath).c_str());
 }
 
-TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
+TEST_F(RenderTest, OnlyEmbeddedImagesAreDrawn) {
   const std::string png = BluePng();
   const std::wstring local = folder.Write(L"blue.png", png);
   // The image covers the right half of the drawing.
@@ -276,7 +300,7 @@ TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
   for (const auto& c : cases) {
     Rendered rendered;
     Render(folder.Write(c.name, drawing(c.href)), 96, 96, rendered);
-    ASSERT_NE(rendered.raster.bitmap, nullptr) << c.name;
+    ASSERT_NE(rendered.result.bitmap, nullptr) << c.name;
     if (c.drawn) {
       EXPECT_TRUE(LeftRedRight(rendered, 255, 0, 0)) << c.name;
     } else {
@@ -285,11 +309,12 @@ TEST_F(RenderFittedBitmapTest, OnlyEmbeddedImagesAreDrawn) {
   }
 }
 
-TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
+TEST_F(RenderTest, EveryPixelIsTheLibrarysComposited) {
   // The library's bitmap un-premultiplied by the library itself, then
   // composited by the formula over the backdrop: the section holds exactly
-  // that, onto white and onto checkerboards; at 5100 pixels wide (over 64 MB
-  // of library pixels) the raster is compacted in place in the DIB's memory.
+  // that, onto white and onto checkerboards; at 5100 pixels wide (over the
+  // 16 MB of drawing memory a renderer keeps) the raster is drawn in the
+  // pixel section and compacted there in place.
   const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
   const struct {
     int32_t box;
@@ -303,9 +328,9 @@ TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
     SCOPED_TRACE(testing::Message() << "box " << box);
     Rendered rendered;
     Render(path, box, box, rendered, backdrop);
-    ASSERT_NE(rendered.raster.bitmap, nullptr);
-    ASSERT_EQ(rendered.raster.width, box);
-    const int32_t width = rendered.raster.width, height = rendered.raster.height;
+    ASSERT_NE(rendered.result.bitmap, nullptr);
+    ASSERT_EQ(rendered.result.width, box);
+    const int32_t width = rendered.result.width, height = rendered.result.height;
 
     auto document = lunasvg::Document::loadFromData(kTranslucent);
     ASSERT_NE(document, nullptr);
@@ -330,68 +355,56 @@ TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
 }
 
 bool SamePixels(const Rendered& a, const Rendered& b) {
-  if (a.raster.width != b.raster.width || a.raster.height != b.raster.height) return false;
-  for (int32_t y = 0; y < a.raster.height; ++y) {
-    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.raster.width)) != 0) {
+  if (a.result.width != b.result.width || a.result.height != b.result.height) return false;
+  for (int32_t y = 0; y < a.result.height; ++y) {
+    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.result.width)) != 0) {
       return false;
     }
   }
   return true;
 }
 
-TEST_F(RenderFittedBitmapTest, KeptBufferIsReusedWhileTheRenderFitsAndGivesTheSamePixels) {
-  // An opaque drawing first, so that a reused buffer that is not cleared
-  // would show through the translucent one drawn into it next.
-  const std::wstring opaque = folder.Write(
-      L"opaque.svg",
-      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-      "<rect width='10' height='10' fill='#204060'/></svg>");
-  const std::wstring translucent = folder.Write(L"translucent.svg", kTranslucent);
+TEST_F(RenderTest, AKeptDocumentDrawsEveryStepAsAFreshDocumentWould) {
+  // A viewer's zoom steps and backgrounds on one open document: the renderer
+  // keeps its parse, its drawing memory (reused while a step fits it, cleared
+  // first) and its last picture (composited anew for a new backdrop without
+  // drawing). Each step must give exactly what a document opened for it
+  // gives. A translucent drawing, so that pixels left from an earlier, larger
+  // step would show through; one step over the 16 MB the renderer keeps is
+  // drawn in the pixel section itself, and the next is kept memory again.
+  const std::wstring path = folder.Write(L"translucent.svg", kTranslucent);
+  const Backdrop checkerboard = {255, 204, 8};
+  const Backdrop dark = {64, 64, 0};
   const struct {
-    const std::wstring* path;
     int32_t box;
-    bool reused;  // the buffer of the step before is drawn into again
-  } steps[] = {{&opaque, 400, false},      // 640,000 bytes allocated
-               {&translucent, 363, true},  // 363 x 242
-               {&translucent, 440, true},  // 440 x 293
-               {&opaque, 401, false},      // grows to 643,204
-               {&opaque, 201, true},       // 161,604: at least a quarter
-               {&opaque, 200, false},      // 160,000: less, so it shrinks
-               {&opaque, 4100, false},     // over 64 MB: given up, drawn in place
-               {&opaque, 300, false}};     // a buffer again
-  RenderBuffer buffer{nullptr, 0};
-  for (const auto& step : steps) {
-    SCOPED_TRACE(testing::Message() << "box " << step.box);
-    const RenderBuffer before = buffer;
-    Rendered kept, fresh;
-    kept.raster =
-        RenderFittedBitmap(step.path->c_str(), step.box, step.box, kWhiteBackdrop, &buffer);
-    ASSERT_NE(kept.raster.bitmap, nullptr);
-    ASSERT_EQ(GetObjectW(kept.raster.bitmap, sizeof(kept.dib), &kept.dib), int(sizeof(kept.dib)));
-    Render(*step.path, step.box, step.box, fresh);
-    ASSERT_NE(fresh.raster.bitmap, nullptr);
-    EXPECT_TRUE(SamePixels(kept, fresh));
-    // A new block is allocated at the size needed, so an unchanged capacity
-    // tells reuse.
-    EXPECT_EQ(buffer.pixels == before.pixels && buffer.capacity == before.capacity, step.reused);
-    if (step.box > 4096) {
-      EXPECT_EQ(buffer.pixels, nullptr);
-    } else {
-      EXPECT_GE(buffer.capacity, 4u * kept.raster.width * kept.raster.height);
-    }
+    Backdrop backdrop;
+  } steps[] = {{440, kWhiteBackdrop}, {440, checkerboard}, {363, checkerboard},
+               {400, dark},           {201, kWhiteBackdrop}, {200, kWhiteBackdrop},
+               {2900, checkerboard},  {300, checkerboard}};
+  const Document kept(OpenRenderDocument(path.c_str()));
+  ASSERT_NE(kept, nullptr);
+  for (const auto& [box, backdrop] : steps) {
+    SCOPED_TRACE(testing::Message() << "box " << box << " square " << backdrop.square);
+    Rendered again, fresh;
+    RenderOnce(kept.get(), box, box, again, backdrop, BudgetClass::kViewer);
+    ASSERT_NE(again.result.bitmap, nullptr);
+    ASSERT_EQ(again.result.width, box);
+    const Document other(OpenRenderDocument(path.c_str()));
+    ASSERT_NE(other, nullptr);
+    RenderOnce(other.get(), box, box, fresh, backdrop, BudgetClass::kViewer);
+    ASSERT_NE(fresh.result.bitmap, nullptr);
+    EXPECT_TRUE(SamePixels(again, fresh));
   }
-  ReleaseRenderBuffer(buffer);
-  EXPECT_EQ(buffer.pixels, nullptr);
 }
 
-TEST_F(RenderFittedBitmapTest, HugeBoxIsCappedAt8192) {
+TEST_F(RenderTest, HugeBoxIsCappedAt8192) {
   Rendered rendered;
   Render(folder.Write(L"wide.svg",
                       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='30'/>"),
          20000, 20000, rendered);
-  EXPECT_EQ(rendered.raster.width, 8192);
-  EXPECT_EQ(rendered.raster.height, 2457);
-  ASSERT_NE(rendered.raster.bitmap, nullptr);
+  EXPECT_EQ(rendered.result.width, 8192);
+  EXPECT_EQ(rendered.result.height, 2457);
+  ASSERT_NE(rendered.result.bitmap, nullptr);
   EXPECT_EQ(rendered.dib.dsBm.bmWidth, 8192);
   EXPECT_EQ(rendered.Pixel(8191, 2456)[1], 255);  // empty drawing: all white
 }
