@@ -7,6 +7,7 @@
 
 #include "raster/decode.h"
 #include "raster/document_budget.h"
+#include "raster/fit.h"
 
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length) {
   std::string decoded;
@@ -35,9 +36,9 @@ DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) 
   const int32_t height = bitmap.height();
   AllowRaster(width, height);
   try {
-    // The scale renderToBitmap(width, height) uses.
-    document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
-                                            height / document.height(), 0, 0));
+    const Placement place = PlaceInRaster(document.width(), document.height(), width, height);
+    document.render(bitmap,
+                    lunasvg::Matrix(place.scale, 0, 0, place.scale, place.x, place.y));
     return DrawEnd::kDrawn;
   } catch (const std::bad_alloc&) {
     return DrawEnd::kNoMemory;

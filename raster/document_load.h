@@ -22,7 +22,8 @@ enum class DrawEnd {
   kNoMemory,  // an allocation failed
 };
 
-// Draws the whole document scaled to the bitmap's size into the bitmap, which
-// holds zeros (transparent) or a drawing to paint over. The raster itself is
-// allowed beyond the budget's memory cap. Never throws.
+// Draws the whole document into the bitmap, placed by PlaceInRaster (one
+// scale, centred), over what the bitmap holds: zeros (transparent) or a
+// drawing to paint over. The raster itself is allowed beyond the budget's
+// memory cap. Never throws.
 DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);

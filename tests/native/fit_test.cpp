@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct FitCase {
@@ -31,6 +33,38 @@ TEST(FitIntoBox, Table) {
     EXPECT_EQ(fitted.height, c.height) << c.documentWidth << "x" << c.documentHeight << " in "
                                        << c.boxWidth << "x" << c.boxHeight;
   }
+}
+
+// Over fits of many shapes, the smaller of the raster's ratios: the drawing
+// reaches no further than the raster on either axis (nothing is cut), fills
+// the axis that sets the scale from its first pixel, and leaves the room on
+// the other equally on both sides.
+TEST(PlaceInRaster, OneScaleThatCutsNothingCentred) {
+  int32_t unequal = 0;
+  for (int32_t documentWidth = 1; documentWidth <= 400; documentWidth += 3) {
+    for (const int32_t documentHeight : {1, 3, 7, 100, 199, 300, 333, 1000}) {
+      for (const int32_t box : {10, 96, 256, 301, 1024}) {
+        SCOPED_TRACE(testing::Message() << documentWidth << "x" << documentHeight << " into "
+                                        << box);
+        const float w = float(documentWidth), h = float(documentHeight);
+        const FittedSize fitted = FitIntoBox(w, h, box, box);
+        if (fitted.width < 1 || fitted.height < 1) continue;
+        const Placement place = PlaceInRaster(w, h, fitted.width, fitted.height);
+        const double across = double(fitted.width) / documentWidth;
+        const double down = double(fitted.height) / documentHeight;
+        unequal += float(across) != float(down);
+        ASSERT_NEAR(place.scale, std::min(across, down), 1e-6 * std::min(across, down));
+        const double right = fitted.width - place.x - double(place.scale) * w;
+        const double bottom = fitted.height - place.y - double(place.scale) * h;
+        ASSERT_GE(place.x, 0.0f);
+        ASSERT_GE(place.y, 0.0f);
+        ASSERT_NEAR(right, place.x, 1e-3);
+        ASSERT_NEAR(bottom, place.y, 1e-3);
+        ASSERT_TRUE(place.x == 0.0f || place.y == 0.0f);
+      }
+    }
+  }
+  EXPECT_GT(unequal, 100) << "most fits truncate, so their ratios differ";
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 // render ends, the fitted size it reports, when it asks for memory, rows
 // that are the library's drawing composited (the same whether drawn in
 // place or beside), a kept document drawn again without a parse, and the
-// two budget classes.
+// two budget classes, and where the drawing goes in the raster.
 #include "raster/pipeline.h"
 
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -137,11 +138,15 @@ TEST(Pipeline, NoMemoryForTheRasterEndsTheRender) {
   EXPECT_EQ(result.size.height, 50);
 }
 
-// What the rows must hold: the library's own render, composited by the
-// reference form of the pass.
+// What the rows must hold: the library's own render, placed in the raster
+// as the pipeline places it, composited by the reference form of the pass.
 std::vector<uint8_t> Expected(const std::string& bytes, FittedSize size, const Backdrop& backdrop) {
   auto document = lunasvg::Document::loadFromData(bytes);
-  lunasvg::Bitmap bitmap = document->renderToBitmap(size.width, size.height);
+  lunasvg::Bitmap bitmap(size.width, size.height);
+  bitmap.clear(0);
+  const Placement place =
+      PlaceInRaster(document->width(), document->height(), size.width, size.height);
+  document->render(bitmap, lunasvg::Matrix(place.scale, 0, 0, place.scale, place.x, place.y));
   std::vector<uint8_t> rows(BgrRowStride(size.width) * static_cast<size_t>(size.height), 0xA5);
   CompositePremultipliedScalar(bitmap.data(), static_cast<size_t>(bitmap.stride()), size.width,
                                size.height, rows.data(), BgrRowStride(size.width), backdrop);
@@ -183,6 +188,76 @@ TEST(Pipeline, RowsAreTheLibrarysDrawingCompositedInPlaceOrBeside) {
       }
     }
     EXPECT_EQ(rows[0], rows[1]);
+  }
+}
+
+// Where a shape lies along one line of the rows, from the coverage of each
+// pixel on it (the box filter's: a pixel holds the share of it covered), for
+// a shape more than a pixel long.
+struct Span {
+  double from = 0, to = 0;
+};
+
+template <typename Coverage>
+Span SpanAlong(const uint8_t* first, ptrdiff_t step, int32_t count, Coverage coverage) {
+  int32_t firstInked = -1, lastInked = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (coverage(first + i * step) <= 0) continue;
+    if (firstInked < 0) firstInked = i;
+    lastInked = i;
+  }
+  if (firstInked < 0) return {};
+  return {firstInked + 1 - coverage(first + firstInked * step),
+          lastInked + coverage(first + lastInked * step)};
+}
+
+// Onto white: green is gone wherever either shape covers, blue only where
+// the red one does (red over blue leaves 255 * (1 - red's coverage)).
+double Drawn(const uint8_t* bgr) { return (255 - bgr[1]) / 255.0; }
+double Red(const uint8_t* bgr) { return (255 - bgr[0]) / 255.0; }
+
+// A fitted size truncated to whole pixels leaves the two axes' ratios to the
+// document unequal. The drawing keeps one scale, the smaller ratio, and is
+// centred along the other axis, where a browser drawing it as an image of
+// that size puts it. The document's upper half is blue from edge to edge, a
+// red square sits in its lower right corner: the blue comes out as wide as
+// that one scale makes the document, with equal room on both sides, and the
+// square comes out square, at the right edge where the uniform scale puts it.
+// The last case fits exactly, with equal ratios.
+TEST(Pipeline, OneScaleForBothAxesAndTheDrawingCentred) {
+  const struct {
+    int32_t documentWidth, documentHeight, box;
+  } cases[] = {{300, 199, 256}, {199, 300, 256}, {1000, 333, 256},
+               {7, 3, 10},      {120, 80, 301},  {200, 100, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.documentWidth << "x" << c.documentHeight << " into "
+                                    << c.box);
+    const double w = c.documentWidth, h = c.documentHeight;
+    const std::string drawing =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(c.documentWidth) +
+        "' height='" + std::to_string(c.documentHeight) +
+        "'><rect width='100%' height='50%' fill='#0000ff'/><rect x='" + std::to_string(w - h / 2) +
+        "' y='" + std::to_string(h / 2) + "' width='" + std::to_string(h / 2) + "' height='" +
+        std::to_string(h / 2) + "' fill='#ff0000'/></svg>";
+    Target target;
+    const PipelineResult result = RunPipeline(Request(drawing, c.box), Target::For, &target);
+    ASSERT_STREQ(Name(result.status), "drawn");
+    const int32_t width = result.size.width, height = result.size.height;
+    const double scale = std::min(width / w, height / h);
+    const double left = (width - scale * w) / 2, top = (height - scale * h) / 2;
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(BgrRowStride(width));
+    const uint8_t* rows = target.Rows();
+    const Span blue = SpanAlong(rows + height / 4 * stride, 3, width, Drawn);
+    const Span squareAcross = SpanAlong(rows + 3 * height / 4 * stride, 3, width, Red);
+    const int32_t squareColumn = static_cast<int32_t>(left + scale * (w - h / 4));
+    const Span squareDown = SpanAlong(rows + 3 * squareColumn, stride, height, Red);
+    const double kPixel = 0.03;  // the rounding of coverage to 8 bits, and more
+    EXPECT_NEAR(blue.from, left, kPixel);
+    EXPECT_NEAR(blue.to, left + scale * w, kPixel);
+    EXPECT_NEAR(squareAcross.from, left + scale * (w - h / 2), kPixel);
+    EXPECT_NEAR(squareAcross.to, left + scale * w, kPixel);
+    EXPECT_NEAR(squareDown.from, top + scale * h / 2, kPixel);
+    EXPECT_NEAR(squareDown.to, top + scale * h, kPixel);
   }
 }
 
