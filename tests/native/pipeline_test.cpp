@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/placed_drawing.h"
 #include "../common/scaling_families.h"
 #include "../common/svg_pieces.h"
 
@@ -142,11 +143,7 @@ TEST(Pipeline, NoMemoryForTheRasterEndsTheRender) {
 // as the pipeline places it, composited by the reference form of the pass.
 std::vector<uint8_t> Expected(const std::string& bytes, FittedSize size, const Backdrop& backdrop) {
   auto document = lunasvg::Document::loadFromData(bytes);
-  lunasvg::Bitmap bitmap(size.width, size.height);
-  bitmap.clear(0);
-  const Placement place =
-      PlaceInRaster(document->width(), document->height(), size.width, size.height);
-  document->render(bitmap, lunasvg::Matrix(place.scale, 0, 0, place.scale, place.x, place.y));
+  lunasvg::Bitmap bitmap = PlacedDrawing(*document, size.width, size.height);
   std::vector<uint8_t> rows(BgrRowStride(size.width) * static_cast<size_t>(size.height), 0xA5);
   CompositePremultipliedScalar(bitmap.data(), static_cast<size_t>(bitmap.stride()), size.width,
                                size.height, rows.data(), BgrRowStride(size.width), backdrop);

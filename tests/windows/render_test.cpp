@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../common/encoded_text.h"
+#include "../common/placed_drawing.h"
 #include "../common/svg_pieces.h"
 #include "temp_folder.h"
 
@@ -309,7 +310,7 @@ TEST_F(RenderFittedBitmapTest, EveryPixelIsTheLibrarysComposited) {
 
     auto document = lunasvg::Document::loadFromData(kTranslucent);
     ASSERT_NE(document, nullptr);
-    lunasvg::Bitmap straight = document->renderToBitmap(width, height);
+    lunasvg::Bitmap straight = PlacedDrawing(*document, width, height);
     straight.convertToRGBA();
     int32_t translucent = 0;
     for (int32_t y = 0; y < height; ++y) {
