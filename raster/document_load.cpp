@@ -31,14 +31,21 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
   return document;
 }
 
+Placement PlaceDocument(const lunasvg::Document& document, int32_t width, int32_t height) {
+  const lunasvg::Element root = document.documentElement();
+  return PlaceInRaster(document.width(), document.height(), width, height,
+                       RootAspectRule(root.getAttribute("viewBox"),
+                                      root.getAttribute("preserveAspectRatio")));
+}
+
 DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
   const int32_t width = bitmap.width();
   const int32_t height = bitmap.height();
   AllowRaster(width, height);
   try {
-    const Placement place = PlaceInRaster(document.width(), document.height(), width, height);
+    const Placement place = PlaceDocument(document, width, height);
     document.render(bitmap,
-                    lunasvg::Matrix(place.scale, 0, 0, place.scale, place.x, place.y));
+                    lunasvg::Matrix(place.scaleX, 0, 0, place.scaleY, place.x, place.y));
     return DrawEnd::kDrawn;
   } catch (const std::bad_alloc&) {
     return DrawEnd::kNoMemory;

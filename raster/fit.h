@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "raster/aspect_rule.h"
+
 constexpr int32_t kMaxRasterSide = 8192;
 
 struct FittedSize {
@@ -21,18 +23,21 @@ struct FittedSize {
 FittedSize FitIntoBox(float documentWidth, float documentHeight, int32_t boxWidth,
                       int32_t boxHeight);
 
-// Where a drawing goes in a raster of width x height: one scale for both
-// axes, and the room left along one axis shared equally on both sides, as a
-// browser draws an image of that size (preserveAspectRatio's default, meet
-// and centred). The fitted size is truncated to whole pixels, so the fit's
-// own scale would overshoot the truncated side by up to a pixel; the smaller
-// of the raster's two ratios to the document cuts nothing off. Drawing each
-// axis at its own ratio instead would squeeze the drawing along one axis.
+// Where a drawing goes in a raster of width x height, as a browser draws an
+// image of that size: by the root's rule (aspect_rule.h), one scale for both
+// axes with the room left along the other axis placed as the rule aligns it
+// (by default shared equally: meet, centred), or each axis at its own ratio
+// for a root that keeps no aspect ratio. The fitted size is truncated to
+// whole pixels, so the fit's own scale would overshoot the truncated side
+// by up to a pixel; meet takes the smaller of the raster's two ratios to the
+// document, which cuts nothing off, slice the larger.
 struct Placement {
-  float scale;
+  float scaleX;
+  float scaleY;
   float x;  // the drawing's left edge in the raster, in pixels
   float y;  // its top edge
 };
 
 // documentWidth and documentHeight must be positive, width and height too.
-Placement PlaceInRaster(float documentWidth, float documentHeight, int32_t width, int32_t height);
+Placement PlaceInRaster(float documentWidth, float documentHeight, int32_t width, int32_t height,
+                        AspectRule rule);
