@@ -388,9 +388,7 @@ TEST_F(ViewerWindowTest, ResizeRendersAgainAtTheCurrentZoom) {
   viewer.Resize(301, 200);
   EXPECT_NE(viewer.state->raster, kept);
   EXPECT_EQ(viewer.state->clientWidth, 301);
-  // 331 x 165 for the 2:1 drawing: one scale leaves half a pixel each side
-  // of it, so the first column is half covered; the second is the drawing's.
-  EXPECT_EQ(RasterPixel(viewer.state->raster, 1, 0), kRed);
+  EXPECT_EQ(RasterPixel(viewer.state->raster, 0, 0), kRed);
   EXPECT_EQ(viewer.state->zoom, NextZoom(1.0f, 1));
   EXPECT_TRUE(PumpCommands().empty());
 }
