@@ -1,5 +1,7 @@
 #include "raster/aspect_rule.h"
 
+#include <cmath>
+
 #include "raster/filters/number_text.h"
 
 namespace {
@@ -11,13 +13,13 @@ std::string_view SkipSpaces(std::string_view text) {
   return text;
 }
 
-// Four numbers apart by white space or one comma, and nothing after.
+// Four finite numbers apart by white space or one comma, and nothing after.
 bool ValidViewBox(std::string_view text) {
   float numbers[4] = {};
   text = SkipSpaces(text);
   for (int i = 0; i < 4; ++i) {
     const std::string_view rest = ReadNumber(text, numbers[i]);
-    if (rest.size() == text.size()) return false;
+    if (rest.size() == text.size() || !std::isfinite(numbers[i])) return false;
     text = SkipSpaces(rest);
     if (i < 3 && !text.empty() && text.front() == ',') text = SkipSpaces(text.substr(1));
   }

@@ -34,7 +34,8 @@ Placement PlaceInRaster(float documentWidth, float documentHeight, int32_t width
   // The axis that sets the scale is filled from its first pixel exactly;
   // only the other one has room (or overflow) to place.
   if (rule.slice ? across >= down : across <= down) {
-    return {across, across, 0.0f, Offset(rasterHeight, across * documentHeight, rule.alignY, rule.slice)};
+    return {across, across, 0.0f,
+            Offset(rasterHeight, across * documentHeight, rule.alignY, rule.slice)};
   }
   return {down, down, Offset(rasterWidth, down * documentWidth, rule.alignX, rule.slice), 0.0f};
 }

@@ -35,6 +35,8 @@ TEST(RootAspectRule, Table) {
       {"0 0 300 199 5", "", stretch},                     // too many
       {"0 0 300 199px", "", stretch},
       {"0,,0 300 199", "", stretch},
+      {"0 0 inf 199", "", stretch},                       // not a number the library reads
+      {"0 0 300 nan", "", stretch},
   };
   for (const auto& c : cases) {
     const AspectRule rule = RootAspectRule(c.viewBox, c.preserveAspectRatio);
