@@ -7,6 +7,7 @@
 
 #include "raster/decode.h"
 #include "raster/document_budget.h"
+#include "raster/fit.h"
 
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length) {
   std::string decoded;
@@ -30,14 +31,21 @@ std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t 
   return document;
 }
 
+Placement PlaceDocument(const lunasvg::Document& document, int32_t width, int32_t height) {
+  const lunasvg::Element root = document.documentElement();
+  return PlaceInRaster(document.width(), document.height(), width, height,
+                       RootAspectRule(root.getAttribute("viewBox"),
+                                      root.getAttribute("preserveAspectRatio")));
+}
+
 DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
   const int32_t width = bitmap.width();
   const int32_t height = bitmap.height();
   AllowRaster(width, height);
   try {
-    // The scale renderToBitmap(width, height) uses.
-    document.render(bitmap, lunasvg::Matrix(width / document.width(), 0, 0,
-                                            height / document.height(), 0, 0));
+    const Placement place = PlaceDocument(document, width, height);
+    document.render(bitmap,
+                    lunasvg::Matrix(place.scaleX, 0, 0, place.scaleY, place.x, place.y));
     return DrawEnd::kDrawn;
   } catch (const std::bad_alloc&) {
     return DrawEnd::kNoMemory;

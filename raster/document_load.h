@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "raster/fit.h"
+
 // Null when the bytes do not decode, do not parse, or the budget runs out.
 // Never throws.
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length);
@@ -22,7 +24,11 @@ enum class DrawEnd {
   kNoMemory,  // an allocation failed
 };
 
-// Draws the whole document scaled to the bitmap's size into the bitmap, which
-// holds zeros (transparent) or a drawing to paint over. The raster itself is
-// allowed beyond the budget's memory cap. Never throws.
+// Where the whole document goes in a width x height raster: by its root's
+// viewBox and preserveAspectRatio (PlaceInRaster). Never throws.
+Placement PlaceDocument(const lunasvg::Document& document, int32_t width, int32_t height);
+
+// Draws the whole document into the bitmap, placed by PlaceDocument, over
+// what the bitmap holds: zeros (transparent) or a drawing to paint over. The
+// raster itself is allowed beyond the budget's memory cap. Never throws.
 DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);

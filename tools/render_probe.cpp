@@ -31,6 +31,7 @@
 
 #include "raster/pipeline.h"
 #include "tests/common/hostile_files.h"
+#include "tests/common/placed_drawing.h"
 #include "tests/common/scaling_families.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::string RawOutcome(const Job& job) {
   if (!(document->width() > 0) || !(document->height() > 0)) return "no-size";
   const FittedSize fitted = FitIntoBox(document->width(), document->height(), job.box, job.box);
   if (fitted.width < 1 || fitted.height < 1) return "too-thin";
-  lunasvg::Bitmap bitmap = document->renderToBitmap(fitted.width, fitted.height);
+  lunasvg::Bitmap bitmap = PlacedDrawing(*document, fitted.width, fitted.height);
   if (bitmap.isNull()) return "no-bitmap";
   return Drawn(fitted.width, fitted.height, bitmap.data());
 }

@@ -2,17 +2,19 @@
 // render ends, the fitted size it reports, when it asks for memory, rows
 // that are the library's drawing composited (the same whether drawn in
 // place or beside), a kept document drawn again without a parse, and the
-// two budget classes.
+// two budget classes, and where the drawing goes in the raster.
 #include "raster/pipeline.h"
 
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../common/placed_drawing.h"
 #include "../common/scaling_families.h"
 #include "../common/svg_pieces.h"
 
@@ -137,11 +139,11 @@ TEST(Pipeline, NoMemoryForTheRasterEndsTheRender) {
   EXPECT_EQ(result.size.height, 50);
 }
 
-// What the rows must hold: the library's own render, composited by the
-// reference form of the pass.
+// What the rows must hold: the library's own render, placed in the raster
+// as the pipeline places it, composited by the reference form of the pass.
 std::vector<uint8_t> Expected(const std::string& bytes, FittedSize size, const Backdrop& backdrop) {
   auto document = lunasvg::Document::loadFromData(bytes);
-  lunasvg::Bitmap bitmap = document->renderToBitmap(size.width, size.height);
+  lunasvg::Bitmap bitmap = PlacedDrawing(*document, size.width, size.height);
   std::vector<uint8_t> rows(BgrRowStride(size.width) * static_cast<size_t>(size.height), 0xA5);
   CompositePremultipliedScalar(bitmap.data(), static_cast<size_t>(bitmap.stride()), size.width,
                                size.height, rows.data(), BgrRowStride(size.width), backdrop);
@@ -183,6 +185,102 @@ TEST(Pipeline, RowsAreTheLibrarysDrawingCompositedInPlaceOrBeside) {
       }
     }
     EXPECT_EQ(rows[0], rows[1]);
+  }
+}
+
+// Where a shape lies along one line of the rows, from the coverage of each
+// pixel on it (the box filter's: a pixel holds the share of it covered), for
+// a shape more than a pixel long.
+struct Span {
+  double from = 0, to = 0;
+};
+
+template <typename Coverage>
+Span SpanAlong(const uint8_t* first, ptrdiff_t step, int32_t count, Coverage coverage) {
+  int32_t firstInked = -1, lastInked = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (coverage(first + i * step) <= 0) continue;
+    if (firstInked < 0) firstInked = i;
+    lastInked = i;
+  }
+  if (firstInked < 0) return {};
+  return {firstInked + 1 - coverage(first + firstInked * step),
+          lastInked + coverage(first + lastInked * step)};
+}
+
+// Onto white: green is gone wherever either shape covers, blue only where
+// the red one does (red over blue leaves 255 * (1 - red's coverage)).
+double Drawn(const uint8_t* bgr) { return (255 - bgr[1]) / 255.0; }
+double Red(const uint8_t* bgr) { return (255 - bgr[0]) / 255.0; }
+
+// A fitted size truncated to whole pixels leaves the two axes' ratios to the
+// document unequal. A drawing with a viewBox keeps one scale, the smaller
+// ratio, and is centred along the other axis (or aligned as its
+// preserveAspectRatio says), where a browser drawing it as an image of that
+// size puts it; one without a viewBox, or with "none", is stretched to the
+// raster along each axis, as a browser stretches it. The document's upper
+// half is blue from edge to edge, a red square sits in its lower right
+// corner: the blue comes out as wide as the scale makes the document, with
+// the room placed by the rule, and the square at the right edge where the
+// scale puts it (square, with one scale). The last case fits exactly, with
+// equal ratios.
+TEST(Pipeline, ADrawingIsPlacedInItsWholePixelRasterAsABrowserPlacesIt) {
+  const struct {
+    int32_t documentWidth, documentHeight, box;
+    bool viewBox;
+    const char* preserveAspectRatio;
+    double alignX, alignY;  // -1: stretched
+  } cases[] = {
+      {300, 199, 256, true, "", 0.5, 0.5},
+      {199, 300, 256, true, "", 0.5, 0.5},
+      {1000, 333, 256, true, "", 0.5, 0.5},
+      {7, 3, 10, true, "", 0.5, 0.5},
+      {120, 80, 301, true, "xMidYMid meet", 0.5, 0.5},
+      {300, 199, 256, true, "xMaxYMax", 1, 1},
+      {199, 300, 256, true, "xMinYMin", 0, 0},
+      {300, 199, 256, true, "none", -1, -1},
+      {300, 199, 256, false, "", -1, -1},
+      {199, 300, 256, false, "xMidYMid", -1, -1},
+      {200, 100, 96, true, "", 0.5, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.documentWidth << "x" << c.documentHeight << " into "
+                                    << c.box << (c.viewBox ? " with a viewBox " : " ")
+                                    << c.preserveAspectRatio);
+    const double w = c.documentWidth, h = c.documentHeight;
+    const std::string size = std::to_string(c.documentWidth) + "' height='" +
+                             std::to_string(c.documentHeight);
+    const std::string drawing =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='" + size + "'" +
+        (c.viewBox ? " viewBox='0 0 " + std::to_string(c.documentWidth) + " " +
+                         std::to_string(c.documentHeight) + "'"
+                   : std::string()) +
+        " preserveAspectRatio='" + c.preserveAspectRatio +
+        "'><rect width='100%' height='50%' fill='#0000ff'/><rect x='" + std::to_string(w - h / 2) +
+        "' y='" + std::to_string(h / 2) + "' width='" + std::to_string(h / 2) + "' height='" +
+        std::to_string(h / 2) + "' fill='#ff0000'/></svg>";
+    Target target;
+    const PipelineResult result = RunPipeline(Request(drawing, c.box), Target::For, &target);
+    ASSERT_STREQ(Name(result.status), "drawn");
+    const int32_t width = result.size.width, height = result.size.height;
+    const bool stretched = c.alignX < 0;
+    const double scaleX = stretched ? width / w : std::min(width / w, height / h);
+    const double scaleY = stretched ? height / h : scaleX;
+    const double left = stretched ? 0 : (width - scaleX * w) * c.alignX;
+    const double top = stretched ? 0 : (height - scaleY * h) * c.alignY;
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(BgrRowStride(width));
+    const uint8_t* rows = target.Rows();
+    const Span blue = SpanAlong(rows + height / 4 * stride, 3, width, Drawn);
+    const Span squareAcross = SpanAlong(rows + 3 * height / 4 * stride, 3, width, Red);
+    const int32_t squareColumn = static_cast<int32_t>(left + scaleX * (w - h / 4));
+    const Span squareDown = SpanAlong(rows + 3 * squareColumn, stride, height, Red);
+    const double kPixel = 0.03;  // the rounding of coverage to 8 bits, and more
+    EXPECT_NEAR(blue.from, left, kPixel);
+    EXPECT_NEAR(blue.to, left + scaleX * w, kPixel);
+    EXPECT_NEAR(squareAcross.from, left + scaleX * (w - h / 2), kPixel);
+    EXPECT_NEAR(squareAcross.to, left + scaleX * w, kPixel);
+    EXPECT_NEAR(squareDown.from, top + scaleY * h / 2, kPixel);
+    EXPECT_NEAR(squareDown.to, top + scaleY * h, kPixel);
   }
 }
 

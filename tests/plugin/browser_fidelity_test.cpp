@@ -5,7 +5,8 @@
 // style sheets of other types), the clip and mask of a filtered element,
 // a viewport's clip only where its content reaches past it, curves filled
 // to their true area, a <use> within what a <use> draws drawn once, and
-// text: generic and missing families, the font shorthand, kerning. The test
+// text: generic and missing families, the font shorthand, kerning; and a
+// drawing placed in its whole-pixel thumbnail as a browser places it. The test
 // prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
 // families Windows names for the generic ones.
 #include <vector>
@@ -224,6 +225,36 @@ TEST_F(Drawing, TextIsKernedByTheFontsPairs) {
   const int grouped = InkWidth(text, 50, 100);
   ASSERT_GT(grouped, 100) << "drew no text";
   EXPECT_GT(grouped - alternating, 4);
+}
+
+TEST_F(Drawing, AThumbnailOfTruncatedSizeKeepsTheViewBoxsShapeAndStretchesWithoutOne) {
+  // 300 x 199 into 256 comes out 256 x 169 (169.8 truncated). With a
+  // viewBox the drawing keeps one scale, 169 / 199, and is 254.77 pixels
+  // wide, centred: its first and last columns are 39 % covered (over white,
+  // red and green 156 of the blue). Without one it is stretched to the
+  // whole width, as a browser stretches such an image.
+  const std::string blue = "<rect width='300' height='199' fill='#0000ff'/>";
+  const std::string withViewBox =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='199' viewBox='0 0 300 199'>" +
+      blue + "</svg>";
+  const double room = (256 - 300 * 169.0 / 199) / 2;
+  const Picture kept = Thumbnail(withViewBox, 256, 256);
+  ASSERT_EQ(kept.width, 256);
+  ASSERT_EQ(kept.height, 169);
+  for (const int x : {0, 255}) {
+    EXPECT_NEAR(Red(kept.At(x, 84)), 255 * room, 3) << "column " << x;
+    EXPECT_NEAR(Green(kept.At(x, 84)), 255 * room, 3) << "column " << x;
+    EXPECT_EQ(Blue(kept.At(x, 84)), 255) << "column " << x;
+  }
+  EXPECT_EQ(kept.At(1, 84), 0x0000FFu);
+  EXPECT_EQ(kept.At(128, 0), 0x0000FFu);
+  EXPECT_EQ(kept.At(128, 168), 0x0000FFu);
+
+  const Picture stretched = Thumbnail(Svg(300, 199, blue), 256, 256);
+  ASSERT_EQ(stretched.width, 256);
+  ASSERT_EQ(stretched.height, 169);
+  EXPECT_EQ(stretched.At(0, 84), 0x0000FFu);
+  EXPECT_EQ(stretched.At(255, 84), 0x0000FFu);
 }
 
 }  // namespace

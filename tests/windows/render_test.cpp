@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "../common/encoded_text.h"
+#include "../common/placed_drawing.h"
 #include "../common/svg_pieces.h"
 #include "temp_folder.h"
 
@@ -334,7 +335,7 @@ TEST_F(RenderTest, EveryPixelIsTheLibrarysComposited) {
 
     auto document = lunasvg::Document::loadFromData(kTranslucent);
     ASSERT_NE(document, nullptr);
-    lunasvg::Bitmap straight = document->renderToBitmap(width, height);
+    lunasvg::Bitmap straight = PlacedDrawing(*document, width, height);
     straight.convertToRGBA();
     int32_t translucent = 0;
     for (int32_t y = 0; y < height; ++y) {

@@ -56,6 +56,7 @@
 
 #include "plugin/lister_interface.h"
 #include "raster/fit.h"
+#include "tests/common/placed_drawing.h"
 #include "tests/common/window_capture.h"
 #include "tests/renderer/renderer_processes.h"
 #include "tests/windows/temp_folder.h"
@@ -254,14 +255,15 @@ Rows ExportRows(const Exports& exports, const std::wstring& path, int side, std:
   return rows;
 }
 
-// The rows against lunasvg's bitmap, un-premultiplied by the library
-// (convertToRGBA) and composited onto white: (A * C + 255 * (255 - A)) / 255.
+// The rows against lunasvg's bitmap, placed as the pipeline places it,
+// un-premultiplied by the library (convertToRGBA) and composited onto white:
+// (A * C + 255 * (255 - A)) / 255.
 bool IdenticalToLunasvg(const Rows& rows, const std::string& bytes, FittedSize size) {
   bool same = !rows.bytes.empty() && rows.width == size.width && rows.height == size.height;
   if (!same) return false;
   std::unique_ptr<lunasvg::Document> document =
       lunasvg::Document::loadFromData(bytes.data(), bytes.size());
-  lunasvg::Bitmap straight = document->renderToBitmap(size.width, size.height);
+  lunasvg::Bitmap straight = PlacedDrawing(*document, size.width, size.height);
   straight.convertToRGBA();
   for (int y = 0; same && y < size.height; ++y) {
     const uint8_t* row = rows.bytes.data() + static_cast<size_t>(y) * rows.stride;
