@@ -177,7 +177,10 @@ TEST_F(RenderRequestsTest, AParseVerdictIsTheEndOfTheRenderOrLeftOpen) {
   EXPECT_NE(WaitForParseVerdict(endless, running, kLong, 0), ParseVerdict::kFinished);
   EXPECT_EQ(WaitForParseVerdict(endless, 0, kLong, kLong), ParseVerdict::kUnknown);
   EXPECT_EQ(WaitForParseVerdict(endless, running + 1, kLong, kLong), ParseVerdict::kUnknown);
+  // A renderer may already have said the drawing parsed; once the cancelled
+  // render has ended, the verdict is its end.
   CancelRender(endless);
+  ASSERT_TRUE(WaitForRender(endless, running, kLong));
   EXPECT_EQ(WaitForParseVerdict(endless, running, kLong, kLong), ParseVerdict::kFinished);
   CloseRenderDocument(endless);
 }
