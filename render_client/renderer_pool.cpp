@@ -84,14 +84,21 @@ int PickSlot(uint64_t documentId) {
 
 enum class Pick { kSlot, kStartsFailing, kCancelled };
 
+bool AnyRendererRuns() {
+  for (const RendererSlot& slot : pool.slots) {
+    if (slot.renderer.process) return true;
+  }
+  return false;
+}
+
 Pick AcquireSlot(uint64_t documentId, const volatile int32_t* cancel, int& slot) {
   for (;;) {
     AcquireSRWLockExclusive(&pool.lock);
     slot = PickSlot(documentId);
-    // While a failed start's back-off runs, nothing can serve: the request
-    // fails at once rather than wait for it.
-    const bool failing =
-        slot < 0 && pool.failedStarts > 0 && GetTickCount64() < pool.startNotBefore;
+    // While a failed start's back-off runs and no renderer runs, nothing
+    // can serve: the request fails at once rather than wait for it.
+    const bool failing = slot < 0 && pool.failedStarts > 0 &&
+                         GetTickCount64() < pool.startNotBefore && !AnyRendererRuns();
     if (slot >= 0) pool.slots[slot].busy = true;
     ReleaseSRWLockExclusive(&pool.lock);
     if (failing) return Pick::kStartsFailing;
