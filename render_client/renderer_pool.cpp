@@ -66,7 +66,8 @@ void EndSlotRenderer(RendererSlot& slot) {
 }
 
 // An idle renderer that keeps this document's parse, else any idle one that
-// runs, else a free place to start one (once the back-off allows).
+// runs, else a free place to start one (once the back-offs allow: after
+// deaths, and after failed starts).
 int PickSlot(uint64_t documentId) {
   int chosen = -1;
   for (int i = 0; i < kRenderers; ++i) {
@@ -75,7 +76,8 @@ int PickSlot(uint64_t documentId) {
     if (slot.keptDocumentId == documentId) return i;
     if (chosen < 0) chosen = i;
   }
-  if (chosen >= 0 || GetTickCount64() < pool.restartNotBefore) return chosen;
+  const ULONGLONG now = GetTickCount64();
+  if (chosen >= 0 || now < pool.restartNotBefore || now < pool.startNotBefore) return chosen;
   for (int i = 0; i < kRenderers; ++i) {
     if (!pool.slots[i].busy && !pool.slots[i].renderer.process) return i;
   }
@@ -97,8 +99,8 @@ Pick AcquireSlot(uint64_t documentId, const volatile int32_t* cancel, int& slot)
     slot = PickSlot(documentId);
     // While a failed start's back-off runs and no renderer runs, nothing
     // can serve: the request fails at once rather than wait for it.
-    const bool failing = slot < 0 && pool.failedStarts > 0 &&
-                         GetTickCount64() < pool.startNotBefore && !AnyRendererRuns();
+    const bool failing =
+        slot < 0 && GetTickCount64() < pool.startNotBefore && !AnyRendererRuns();
     if (slot >= 0) pool.slots[slot].busy = true;
     ReleaseSRWLockExclusive(&pool.lock);
     if (failing) return Pick::kStartsFailing;
