@@ -32,6 +32,30 @@ bool StartsAProcess() {
   return true;
 }
 
+// True when this process can open the process that started it (the host)
+// for writing its memory.
+bool OpensItsHost() {
+  struct BasicInformation {
+    LONG_PTR exitStatus;
+    void* peb;
+    ULONG_PTR affinity;
+    LONG_PTR priority;
+    ULONG_PTR id;
+    ULONG_PTR parentId;
+  } information = {};
+  using QueryFunction = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query || query(GetCurrentProcess(), 0, &information, sizeof(information), nullptr) != 0) {
+    return false;
+  }
+  const HANDLE host = OpenProcess(PROCESS_VM_WRITE | PROCESS_VM_OPERATION, FALSE,
+                                  static_cast<DWORD>(information.parentId));
+  if (!host) return false;
+  CloseHandle(host);
+  return true;
+}
+
 }  // namespace
 
 void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection) {
@@ -48,6 +72,9 @@ void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection) {
   }
   if (text.find("<!--renderer-test:start-process-->") != std::string_view::npos &&
       StartsAProcess()) {
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
+  if (text.find("<!--renderer-test:open-host-->") != std::string_view::npos && OpensItsHost()) {
     TerminateProcess(GetCurrentProcess(), 1);
   }
   if (text.find("<!--renderer-test:hang-->") != std::string_view::npos) {

@@ -13,7 +13,9 @@
 //                               holds the document's bytes (bytesSection) can be
 //                               mapped for writing, which it must not be;
 //   <!--renderer-test:start-process-->  ends it if it can start a process
-//                               (its job allows one active process, itself).
+//                               (its job allows one active process, itself);
+//   <!--renderer-test:open-host-->  ends it if it can open the process that
+//                               started it for writing (its integrity forbids it).
 // DORPANE_RENDERER_START_FAULT, set in a build, makes the renderer
 //   1: end at once, before its start's handshake;
 //   2: report that it did not verify its sandbox;

@@ -17,6 +17,7 @@
 #include "../common/window_capture.h"
 #include "../plugin/plugin_library.h"
 #include "../windows/temp_folder.h"
+#include "renderer/renderer_protocol.h"
 #include "renderer_processes.h"
 
 namespace {
@@ -447,16 +448,53 @@ TEST_F(RendererPluginTest, NoHandleOfTheHostReachesTheRenderer) {
   CloseHandle(event);
 }
 
-// The job holds one active process: a renderer cannot start another. Wine
-// accepts the limit but does not enforce it (docs/robustness.md), so there
-// is nothing to see here under Wine.
-TEST_F(RendererPluginTest, ARendererCannotStartAProcess) {
+// What the sandbox forbids a renderer, each acted out by the test build:
+// the drawing is drawn only when the renderer could not do it. Wine accepts
+// the low-integrity token and the job's process limit but enforces neither
+// (docs/robustness.md), so there is nothing to see under Wine.
+TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   if (GetProcAddress(ntdll, "wine_get_version")) GTEST_SKIP() << "not enforced by Wine";
-  HBITMAP bitmap =
-      Thumbnail(L"starter.svg", Drawing("<!--renderer-test:start-process--><rect width='10' height='10'/>"));
-  EXPECT_NE(bitmap, nullptr) << "the renderer started a process";
-  if (bitmap) DeleteObject(bitmap);
+  for (const char* fault : {"start-process", "open-host"}) {
+    SCOPED_TRACE(fault);
+    HBITMAP bitmap = Thumbnail(std::wstring(L"fault-") + std::wstring(fault, fault + std::strlen(fault)) + L".svg",
+                               Drawing(std::string("<!--renderer-test:") + fault +
+                                       "--><rect width='10' height='10'/>"));
+    EXPECT_NE(bitmap, nullptr) << "the renderer did what its sandbox forbids";
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+// The renderer program checks the client's protocol version before it
+// looks for anything of the client's: another version ends it at once.
+TEST(ShippedRendererTest, RefusesAClientOfAnotherVersion) {
+  const std::wstring shipped = DORPANE_SHIPPED_PLUGIN_PATH;
+  const std::wstring program =
+      shipped.substr(0, shipped.find_last_of(L"\\/") + 1) + L"dorpane-render64.exe";
+  auto exitCode = [&](uint32_t version) {
+    std::wstring commandLine =
+        L"\"" + program + L"\" " + std::to_wstring(version) + L" 12345";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+      return DWORD(0xFFFFFFFF);
+    }
+    DWORD code = 0xFFFFFFFF;
+    if (WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(started.hProcess, &code);
+    } else {
+      TerminateProcess(started.hProcess, 0);
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return code;
+  };
+  EXPECT_EQ(exitCode(kRendererProtocolVersion + 1), 2u) << "served a client of another version";
+  // The same version goes on to look for its control block, which this
+  // caller never made.
+  EXPECT_EQ(exitCode(kRendererProtocolVersion), 3u);
 }
 
 }  // namespace
