@@ -453,8 +453,15 @@ TEST_F(RendererPluginTest, NoHandleOfTheHostReachesTheRenderer) {
 // the low-integrity token and the job's process limit but enforces neither
 // (docs/robustness.md), so there is nothing to see under Wine.
 TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (GetProcAddress(ntdll, "wine_get_version")) GTEST_SKIP() << "not enforced by Wine";
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+#ifdef _WIN64
+    GTEST_SKIP() << "not enforced by Wine";
+#else
+    // A skip ends a 32-bit process under qemu: said, not skipped.
+    RecordProperty("skipped", "not enforced by Wine");
+    return;
+#endif
+  }
   for (const char* fault : {"start-process", "open-host"}) {
     SCOPED_TRACE(fault);
     HBITMAP bitmap = Thumbnail(std::wstring(L"fault-") + std::wstring(fault, fault + std::strlen(fault)) + L".svg",
