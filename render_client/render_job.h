@@ -1,15 +1,16 @@
 // One render of a document's bytes, run by the worker behind
-// render_requests.h: in a renderer process when one can run, else in this
-// process through the same pipeline and budget.
+// render_requests.h, always in a renderer process: the host's process never
+// parses or draws a file. When no renderer can run, the outcome says why.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "raster/fit.h"
 #include "raster/pipeline.h"
-#include "raster/render_buffer.h"
 #include "render_client/document_bytes.h"
+#include "render_client/unavailable_reason.h"
 
 // How far a job has got toward knowing whether its file is a drawing.
 enum class JobStage : int32_t {
@@ -34,17 +35,15 @@ struct RenderOutcome {
   PipelineStatus status;
   HBITMAP bitmap;  // 24-bit top-down DIB section when drawn, else null
   FittedSize size;
+  UnavailableReason unavailable;  // why no renderer served, if none did
 };
 
-// What a document keeps between its jobs: the in-process parse and the
-// library's pixels (so that a zoom step neither parses nor allocates), and
-// the renderer that holds the document's parse.
+// What a document keeps between its jobs: the renderer that holds the
+// document's parse (so that a zoom step does not parse again).
 struct JobState {
-  KeptDocument kept;
-  RenderBuffer buffer;
   struct RendererLease* renderer;  // null until a renderer has served it
 };
 
 RenderOutcome RunRenderJob(const RenderJob& job, JobState& state);
-// Lets go of what the document kept, in this process and in its renderer.
+// Lets go of what the document kept in its renderer.
 void ReleaseJobState(JobState& state);

@@ -131,7 +131,7 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
     // A render that drew though a newer request already cancelled it is
     // still the newest one's picture; one cancelled counts as cancelled.
     document->result = {ticket, StatusOf(outcome.status), outcome.bitmap, outcome.size.width,
-                        outcome.size.height};
+                        outcome.size.height, outcome.unavailable};
     document->hasResult = true;
   } else if (outcome.bitmap) {
     DeleteObject(outcome.bitmap);

@@ -5,8 +5,7 @@
 // a render has finished, or waits for it with a deadline.
 //
 // A document is used from one thread (the one that opened it); the renders
-// run elsewhere (a renderer process, or a worker thread of ours when none can
-// run).
+// run in a renderer process, handed over by a worker thread of ours.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +14,7 @@
 
 #include "raster/budget_class.h"
 #include "raster/composite.h"
+#include "render_client/unavailable_reason.h"
 
 struct RenderDocument;
 
@@ -47,6 +47,7 @@ struct RenderResult {
   HBITMAP bitmap;  // 24-bit top-down DIB section when drawn; the taker owns it
   int32_t width;
   int32_t height;
+  UnavailableReason unavailable;  // failed because no renderer could run: why
 };
 
 // Starts a render and returns its ticket (never 0); an older one still

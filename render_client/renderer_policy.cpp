@@ -37,3 +37,11 @@ uint32_t RestartDelayMilliseconds(uint32_t deathsInARow) {
   const uint32_t doublings = std::min<uint32_t>(deathsInARow - 2, 16);
   return std::min<uint32_t>(kFirst << doublings, kMost);
 }
+
+uint32_t StartRetryDelayMilliseconds(uint32_t failedStarts) {
+  constexpr uint32_t kFirst = 100;
+  constexpr uint32_t kMost = 5000;
+  if (failedStarts == 0) return 0;
+  const uint32_t doublings = std::min<uint32_t>(failedStarts - 1, 16);
+  return std::min<uint32_t>(kFirst << doublings, kMost);
+}

@@ -32,3 +32,10 @@ void Refuse(RefusedFiles& refused, FileKey key);
 // (one bad file), then 100 ms doubling up to 5 s, so that a renderer that
 // cannot live does not become a restart storm.
 uint32_t RestartDelayMilliseconds(uint32_t deathsInARow);
+
+// How long after failedStarts starts in a row have failed (the program
+// missing, its sandbox not made) the next one is tried: 100 ms after the
+// first, doubling up to 5 s. Requests meanwhile fail at once; it never
+// stops trying, since whatever made starts fail (another process holding
+// the program file, a policy) may pass.
+uint32_t StartRetryDelayMilliseconds(uint32_t failedStarts);

@@ -46,12 +46,13 @@ struct Pool {
   RefusedFiles refused;
   uint32_t deathsInARow;
   ULONGLONG restartNotBefore;
+  // Failed starts in a row: no start is tried again before startNotBefore,
+  // and requests meanwhile fail with the last start's reason.
   uint32_t failedStarts;
-  bool standDown;  // no renderer can run: render in process
+  ULONGLONG startNotBefore;
+  UnavailableReason startFailure;
 };
-Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, false};
-
-constexpr uint32_t kMostFailedStarts = 3;
+Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, 0, UnavailableReason::kNone};
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
 
@@ -65,7 +66,8 @@ void EndSlotRenderer(RendererSlot& slot) {
 }
 
 // An idle renderer that keeps this document's parse, else any idle one that
-// runs, else a free place to start one (once the back-off allows).
+// runs, else a free place to start one (once the back-offs allow: after
+// deaths, and after failed starts).
 int PickSlot(uint64_t documentId) {
   int chosen = -1;
   for (int i = 0; i < kRenderers; ++i) {
@@ -74,23 +76,34 @@ int PickSlot(uint64_t documentId) {
     if (slot.keptDocumentId == documentId) return i;
     if (chosen < 0) chosen = i;
   }
-  if (chosen >= 0 || GetTickCount64() < pool.restartNotBefore) return chosen;
+  const ULONGLONG now = GetTickCount64();
+  if (chosen >= 0 || now < pool.restartNotBefore || now < pool.startNotBefore) return chosen;
   for (int i = 0; i < kRenderers; ++i) {
     if (!pool.slots[i].busy && !pool.slots[i].renderer.process) return i;
   }
   return -1;
 }
 
-enum class Pick { kSlot, kStandDown, kCancelled };
+enum class Pick { kSlot, kStartsFailing, kCancelled };
+
+bool AnyRendererRuns() {
+  for (const RendererSlot& slot : pool.slots) {
+    if (slot.renderer.process) return true;
+  }
+  return false;
+}
 
 Pick AcquireSlot(uint64_t documentId, const volatile int32_t* cancel, int& slot) {
   for (;;) {
     AcquireSRWLockExclusive(&pool.lock);
-    const bool standDown = pool.standDown;
-    slot = standDown ? -1 : PickSlot(documentId);
+    slot = PickSlot(documentId);
+    // While a failed start's back-off runs and no renderer runs, nothing
+    // can serve: the request fails at once rather than wait for it.
+    const bool failing =
+        slot < 0 && GetTickCount64() < pool.startNotBefore && !AnyRendererRuns();
     if (slot >= 0) pool.slots[slot].busy = true;
     ReleaseSRWLockExclusive(&pool.lock);
-    if (standDown) return Pick::kStandDown;
+    if (failing) return Pick::kStartsFailing;
     if (slot >= 0) return Pick::kSlot;
     if (Cancelled(cancel)) return Pick::kCancelled;
     Sleep(10);
@@ -105,19 +118,24 @@ void FreeSlot(int slot) {
 
 // A busy slot's renderer, started if it has none. One that ended while
 // idle shows only when a request finds it gone (Ending::kEndedIdle): asking
-// the system first would cost every request a call. False when none can be
-// started.
-bool EnsureRunning(RendererSlot& slot) {
-  if (slot.renderer.process) return true;
+// the system first would cost every request a call. A start that fails
+// delays the next one (renderer_policy.h), never for good: whatever made it
+// fail (a busy program file, a policy) may pass.
+RendererStart EnsureRunning(RendererSlot& slot, const volatile int32_t* cancel) {
+  if (slot.renderer.process) return RendererStart::kStarted;
   EndSlotRenderer(slot);
-  const RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
+  const RendererStart start = StartRenderer(RendererMemoryCap(), cancel, slot.renderer);
+  if (start == RendererStart::kCancelled) return start;
   AcquireSRWLockExclusive(&pool.lock);
-  if (start == RendererStart::kMissing) pool.standDown = true;
-  if (start == RendererStart::kFailed && ++pool.failedStarts >= kMostFailedStarts) {
-    pool.standDown = true;
+  if (start == RendererStart::kStarted) {
+    pool.failedStarts = 0;
+  } else {
+    pool.failedStarts += 1;
+    pool.startNotBefore = GetTickCount64() + StartRetryDelayMilliseconds(pool.failedStarts);
+    pool.startFailure = ReasonOf(start);
   }
   ReleaseSRWLockExclusive(&pool.lock);
-  return start == RendererStart::kStarted;
+  return start;
 }
 
 // How a request ended.
@@ -286,21 +304,21 @@ RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
   const FittedSize size = {control.width, control.height};
   if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
       status > static_cast<int32_t>(PipelineStatus::kNoMemory)) {
-    return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
+    return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
   }
   if (status != static_cast<int32_t>(PipelineStatus::kDrawn)) {
-    return {static_cast<PipelineStatus>(status), nullptr, size};
+    return {static_cast<PipelineStatus>(status), nullptr, size, UnavailableReason::kNone};
   }
   const bool plausible = size.width >= 1 && size.height >= 1 &&
                          size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
                          size.height <= std::min(job.boxHeight, kMaxRasterSide) &&
                          4ull * static_cast<uint64_t>(size.width) *
                                  static_cast<uint64_t>(size.height) <= pixels.bytes;
-  if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
+  if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
   void* bits = nullptr;
   HBITMAP bitmap = CreateBgrSection(size.width, size.height, pixels.local, &bits);
-  if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size};
-  return {PipelineStatus::kDrawn, bitmap, size};
+  if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size, UnavailableReason::kNone};
+  return {PipelineStatus::kDrawn, bitmap, size, UnavailableReason::kNone};
 }
 
 PipelineStatus StatusOfEnding(Ending ending) {
@@ -323,7 +341,6 @@ void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
   AcquireSRWLockExclusive(&pool.lock);
   if (answered) {
     pool.deathsInARow = 0;
-    pool.failedStarts = 0;
   } else if (ending != Ending::kEndedIdle) {
     pool.deathsInARow += 1;
     pool.restartNotBefore = GetTickCount64() + RestartDelayMilliseconds(pool.deathsInARow);
@@ -340,7 +357,7 @@ RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease&
   ending = Ending::kNotSent;
   const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
   const PixelSection pixels = TakePixelSection(slot, pixelBytes);
-  if (!pixels.local) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
+  if (!pixels.local) return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
   const Ending gone = firstAttempt ? Ending::kEndedIdle : Ending::kNotSent;
   // A handle that cannot be handed over: the renderer is gone.
   ending = gone;
@@ -356,7 +373,7 @@ RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease&
   } else if (pixels.remote) {
     CloseRemote(slot.renderer.process, pixels.remote);
   }
-  RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}};
+  RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}, UnavailableReason::kNone};
   if (ending == Ending::kAnswered) {
     outcome = ReadAnswer(*slot.renderer.control, job, pixels);
     slot.keptDocumentId = job.bytes->id;
@@ -387,22 +404,28 @@ uint64_t RendererMemoryCap() {
   return StartsRenderer64() ? uint64_t(2) << 30 : uint64_t(1) << 30;
 }
 
-bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome) {
+RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state) {
+  RenderOutcome outcome = {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
   if (!state.renderer) {
     state.renderer =
         new RendererLease{job.bytes->id, KeyOfBytes(job.bytes->data, job.bytes->length), -1, 0};
   }
   RendererLease& lease = *state.renderer;
   if (FileRefused(lease.key)) {
-    outcome = {PipelineStatus::kOverBudget, nullptr, {0, 0}};
-    return true;
+    outcome.status = PipelineStatus::kOverBudget;
+    return outcome;
   }
   int slot = -1;
   const Pick pick = AcquireSlot(lease.documentId, job.cancel, slot);
-  if (pick == Pick::kStandDown) return false;
+  if (pick == Pick::kStartsFailing) {
+    AcquireSRWLockShared(&pool.lock);
+    outcome.unavailable = pool.startFailure;
+    ReleaseSRWLockShared(&pool.lock);
+    return outcome;
+  }
   if (pick == Pick::kCancelled) {
-    outcome = {PipelineStatus::kCancelled, nullptr, {0, 0}};
-    return true;
+    outcome.status = PipelineStatus::kCancelled;
+    return outcome;
   }
   RendererSlot& held = pool.slots[slot];
   // A renderer that ended while idle cannot take the request; a fresh one
@@ -410,9 +433,13 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
   Ending ending = Ending::kNotSent;
   for (int attempt = 0;
        attempt < 2 && (ending == Ending::kNotSent || ending == Ending::kEndedIdle); ++attempt) {
-    if (!EnsureRunning(held)) {
+    const RendererStart start = EnsureRunning(held, job.cancel);
+    if (start != RendererStart::kStarted) {
       FreeSlot(slot);
-      return false;
+      outcome.status = start == RendererStart::kCancelled ? PipelineStatus::kCancelled
+                                                          : PipelineStatus::kUnreadable;
+      outcome.unavailable = ReasonOf(start);
+      return outcome;
     }
     outcome = Ask(held, job, lease, attempt == 0, ending);
   }
@@ -422,7 +449,7 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
                          ? PixelBytesFor(job.boxWidth, job.boxHeight)
                          : 0;
   FreeSlot(slot);
-  return true;
+  return outcome;
 }
 
 void ReleaseRendererLease(RendererLease*& lease) {

@@ -12,9 +12,10 @@
 //   where its budget reads it; a renderer that has not stopped kCancelGrace
 //   later is ended and replaced, and the file is not refused for that (the
 //   user zoomed on, say).
-// Deaths in a row delay the next start (renderer_policy.h). When the
-// renderer program is missing, or three starts have failed, the pool stands
-// down for the module's life and renders go in process.
+// Deaths in a row delay the next start (renderer_policy.h). A start that
+// fails (the program missing, its sandbox not made) fails the request with
+// its reason, and is tried again after a back-off: no file is ever drawn
+// in the host's process.
 #pragma once
 
 #include "render_client/render_job.h"
@@ -28,10 +29,10 @@ constexpr uint32_t kDeadlineGraceMilliseconds = 2000;
 // at each request, sets another (the tests' small one).
 uint64_t RendererMemoryCap();
 
-// False when no renderer can serve (the caller then renders in process);
-// true with the outcome otherwise, which includes a refused file (failed
-// without a render) and every way a renderer can end.
-bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome);
+// The outcome of a job, which includes a refused file (failed without a
+// render), every way a renderer can end, and no renderer at all (with the
+// reason).
+RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state);
 // Tells the renderer that keeps the document's parse to let go of it, if it
 // is idle, and frees the lease. Null is allowed.
 void ReleaseRendererLease(RendererLease*& lease);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "renderer/wine_detect.h"
+
 namespace {
 
 bool RunsOn64BitWindows() {
@@ -54,22 +56,27 @@ std::wstring RendererPath() {
   return path;
 }
 
+// Null unless every limit is set: a job that does not hold them is no
+// sandbox.
 HANDLE CreateRendererJob(uint64_t memoryCap) {
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (!job) return nullptr;
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
-                                            JOB_OBJECT_LIMIT_PROCESS_MEMORY |
-                                            JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-  limits.ProcessMemoryLimit = static_cast<SIZE_T>(
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+      JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_JOB_MEMORY |
+      JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  limits.BasicLimitInformation.ActiveProcessLimit = 1;
+  const SIZE_T cap = static_cast<SIZE_T>(
       memoryCap > static_cast<SIZE_T>(-1) ? static_cast<SIZE_T>(-1) : memoryCap);
-  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+  limits.ProcessMemoryLimit = cap;
+  limits.JobMemoryLimit = cap;
+  JOBOBJECT_BASIC_UI_RESTRICTIONS ui = {JOB_OBJECT_UILIMIT_ALL};
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) ||
+      !SetInformationJobObject(job, JobObjectBasicUIRestrictions, &ui, sizeof(ui))) {
     CloseHandle(job);
     return nullptr;
   }
-  // Not every system honours these; the job still contains the process.
-  JOBOBJECT_BASIC_UI_RESTRICTIONS ui = {JOB_OBJECT_UILIMIT_ALL};
-  SetInformationJobObject(job, JobObjectBasicUIRestrictions, &ui, sizeof(ui));
   return job;
 }
 
@@ -112,8 +119,8 @@ struct SecurityFunctions {
   SecurityFunctions& operator=(const SecurityFunctions&) = delete;
 };
 
-// The host's token without its privileges, at low integrity; null where the
-// system does not grant one.
+// The host's token without its privileges, at low integrity; null when
+// the system does not grant one, and then no renderer starts.
 HANDLE RestrictedLowToken(const SecurityFunctions& functions) {
   if (!functions.Complete()) return nullptr;
   HANDLE own = nullptr;
@@ -138,78 +145,162 @@ HANDLE RestrictedLowToken(const SecurityFunctions& functions) {
   return restricted;
 }
 
-// Handles that only the renderer should inherit: inheritable while it
-// starts, named in its handle list, and made private again right after.
-// Starts are one at a time, so no other renderer inherits them meanwhile.
-SRWLOCK startLock = SRWLOCK_INIT;
-
-// The renderer may only read the bytes window: it inherits a handle of
-// read access alone, made for its start.
-HANDLE ReadOnlyHandle(HANDLE section) {
-  HANDLE readOnly = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &readOnly, FILE_MAP_READ,
-                       FALSE, 0)) {
-    return nullptr;
+// The renderer's environment: only what it reads (the Windows folder for
+// DLLs the system loads, the user's local application data for the user's
+// own fonts), none of the host's own settings.
+std::vector<wchar_t> MinimalEnvironment() {
+  std::vector<wchar_t> block;
+  for (const wchar_t* name : {L"SystemRoot", L"LOCALAPPDATA"}) {
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) continue;
+    block.insert(block.end(), name, name + wcslen(name));
+    block.push_back(L'=');
+    block.insert(block.end(), value, value + length);
+    block.push_back(L'\0');
   }
-  return readOnly;
+  block.push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
 }
 
-bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProcess& renderer) {
-  const HANDLE windowForRenderer = ReadOnlyHandle(renderer.bytesWindow);
-  if (!windowForRenderer) return false;
-  HANDLE inherited[4] = {renderer.controlSection, renderer.request, renderer.done,
-                         windowForRenderer};
-  for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  std::wstring commandLine = L"\"" + path + L"\"";
-  for (HANDLE handle : inherited) {
-    commandLine += L" " + std::to_wstring(reinterpret_cast<uintptr_t>(handle));
+// Process mitigations, on the systems that know every one of them (Windows
+// 10 version 1511 and later): asked for elsewhere, an unknown one fails
+// the start.
+bool SystemHasMitigations() {
+  using GetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto getVersion = reinterpret_cast<GetVersionFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if (!getVersion || getVersion(&version) != 0) return false;
+  return version.dwMajorVersion >= 10 && version.dwBuildNumber >= 10586;
+}
+
+// The attribute list of a renderer's start: its mitigations where the
+// system has them.
+struct StartAttributes {
+  std::vector<char> memory;
+  LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
+  DWORD64 mitigations = PROCESS_CREATION_MITIGATION_POLICY_PROHIBIT_DYNAMIC_CODE_ALWAYS_ON |
+                        PROCESS_CREATION_MITIGATION_POLICY_IMAGE_LOAD_NO_REMOTE_ALWAYS_ON |
+                        PROCESS_CREATION_MITIGATION_POLICY_IMAGE_LOAD_NO_LOW_LABEL_ALWAYS_ON |
+                        PROCESS_CREATION_MITIGATION_POLICY_IMAGE_LOAD_PREFER_SYSTEM32_ALWAYS_ON;
+  DWORD childProcesses = PROCESS_CREATION_CHILD_PROCESS_RESTRICTED;
+  // False when the system has the mitigations but they cannot be asked for.
+  bool Prepare() {
+    if (!SystemHasMitigations()) return true;
+    SIZE_T bytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 2, 0, &bytes);
+    memory.resize(bytes);
+    auto* made = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(memory.data());
+    if (!InitializeProcThreadAttributeList(made, 2, 0, &bytes)) return false;
+    list = made;
+    return UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_MITIGATION_POLICY,
+                                     &mitigations, sizeof(mitigations), nullptr, nullptr) &&
+           UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_CHILD_PROCESS_POLICY,
+                                     &childProcesses, sizeof(childProcesses), nullptr, nullptr);
   }
-  SIZE_T listBytes = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
-  std::vector<char> listMemory(listBytes);
-  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-  STARTUPINFOEXW startup = {};
-  startup.StartupInfo.cb = sizeof(startup);
-  if (InitializeProcThreadAttributeList(list, 1, 0, &listBytes)) {
-    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                  sizeof(inherited), nullptr, nullptr)) {
-      startup.lpAttributeList = list;
-    }
+  ~StartAttributes() {
+    if (list) DeleteProcThreadAttributeList(list);
   }
-  const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
-  const DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW |
-                      (startup.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0);
-  PROCESS_INFORMATION started = {};
-  BOOL created = FALSE;
-  {
-    const SecurityFunctions functions;
-    const HANDLE token = RestrictedLowToken(functions);
-    if (token) {
-      created = functions.createProcessAsUser(token, path.c_str(), &commandLine[0], nullptr,
-                                              nullptr, TRUE, flags, nullptr, folder.c_str(),
-                                              &startup.StartupInfo, &started);
-      CloseHandle(token);
-    }
-    renderer.startedRestricted = created != FALSE;
-    if (!created) {
-      created = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags,
-                               nullptr, folder.c_str(), &startup.StartupInfo, &started);
-    }
-  }
-  if (startup.lpAttributeList) DeleteProcThreadAttributeList(list);
-  for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
-  CloseHandle(windowForRenderer);
-  if (!created) return false;
-  if (!AssignProcessToJobObject(job, started.hProcess)) {
-    TerminateProcess(started.hProcess, 1);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
+};
+
+bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, process, &duplicate, access, FALSE, 0)) {
     return false;
   }
-  ResumeThread(started.hThread);
-  CloseHandle(started.hThread);
-  renderer.process = started.hProcess;
+  remote = reinterpret_cast<uintptr_t>(duplicate);
   return true;
+}
+
+// The renderer's handles, duplicated into it while it is suspended, the
+// control section first: it finds that one by the cookie and reads the
+// others' values from it.
+bool HandOverHandles(HANDLE process, RendererProcess& renderer, uint64_t cookie) {
+  RendererControl& control = *renderer.control;
+  uint64_t controlSection = 0;
+  if (!DuplicateInto(process, renderer.controlSection, FILE_MAP_READ | FILE_MAP_WRITE,
+                     controlSection) ||
+      !DuplicateInto(process, renderer.request, SYNCHRONIZE, control.requestEvent) ||
+      !DuplicateInto(process, renderer.done, EVENT_MODIFY_STATE, control.doneEvent) ||
+      !DuplicateInto(process, renderer.bytesWindow, FILE_MAP_READ, control.bytesWindow)) {
+    return false;
+  }
+  control.startCookie = cookie;
+  return true;
+}
+
+// Tells this start's control block from any other section the renderer
+// holds; it guards against no one, so it need not be secret.
+uint64_t StartCookie() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  static volatile LONG starts = 0;
+  const uint64_t mixed = static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull ^
+                         (uint64_t(GetCurrentProcessId()) << 32) ^
+                         static_cast<uint64_t>(InterlockedIncrement(&starts));
+  return mixed | 1;
+}
+
+RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
+                                     RendererProcess& renderer) {
+  const uint64_t cookie = StartCookie();
+  std::wstring commandLine = L"\"" + path + L"\" " + std::to_wstring(kRendererProtocolVersion) +
+                             L" " + std::to_wstring(cookie);
+  StartAttributes attributes;
+  if (!attributes.Prepare()) return RendererStart::kNoSandbox;
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = attributes.list ? sizeof(startup) : sizeof(startup.StartupInfo);
+  startup.lpAttributeList = attributes.list;
+  std::vector<wchar_t> environment = MinimalEnvironment();
+  const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+  const DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
+                      (attributes.list ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const SecurityFunctions functions;
+  const HANDLE token = RestrictedLowToken(functions);
+  if (!token) return RendererStart::kNoSandbox;
+  PROCESS_INFORMATION started = {};
+  const BOOL created = functions.createProcessAsUser(
+      token, path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, environment.data(),
+      folder.c_str(), &startup.StartupInfo, &started);
+  CloseHandle(token);
+  if (!created) return RendererStart::kFailed;
+  renderer.process = started.hProcess;
+  RendererStart outcome = RendererStart::kStarted;
+  if (!AssignProcessToJobObject(job, started.hProcess)) {
+    outcome = RendererStart::kNoSandbox;
+  } else if (!HandOverHandles(started.hProcess, renderer, cookie) ||
+             ResumeThread(started.hThread) == static_cast<DWORD>(-1)) {
+    outcome = RendererStart::kFailed;
+  }
+  CloseHandle(started.hThread);
+  return outcome;
+}
+
+// The start's handshake: how long a renderer may take to say that it
+// serves (a 32-bit one under emulation takes the longest).
+constexpr ULONGLONG kStartMilliseconds = 120000;
+
+RendererStart AwaitReady(RendererProcess& renderer, const volatile int32_t* cancel) {
+  RendererControl& control = *renderer.control;
+  const auto ready = [&] { return __atomic_load_n(&control.ready, __ATOMIC_SEQ_CST) != 0; };
+  HANDLE events[2] = {renderer.done, renderer.process};
+  const ULONGLONG began = GetTickCount64();
+  while (!ready()) {
+    const DWORD woken = WaitForMultipleObjects(2, events, FALSE, 20);
+    if (ready()) break;
+    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return RendererStart::kFailed;
+    if (cancel && *cancel) return RendererStart::kCancelled;
+    if (GetTickCount64() - began > kStartMilliseconds) return RendererStart::kFailed;
+  }
+  if (control.rendererVersion != kRendererProtocolVersion) return RendererStart::kMismatch;
+  const int32_t sandbox = control.sandbox;
+  const bool verified =
+      sandbox == static_cast<int32_t>(RendererSandbox::kLowIntegrity) ||
+      (sandbox == static_cast<int32_t>(RendererSandbox::kWineUnchecked) && RunsUnderWine());
+  return verified ? RendererStart::kStarted : RendererStart::kUnverified;
 }
 
 bool CreateSharedObjects(RendererProcess& renderer) {
@@ -236,22 +327,41 @@ void CloseIfOpen(HANDLE& handle) {
   handle = nullptr;
 }
 
-RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer) {
+UnavailableReason ReasonOf(RendererStart start) {
+  switch (start) {
+    case RendererStart::kStarted:
+    case RendererStart::kCancelled:
+      return UnavailableReason::kNone;
+    case RendererStart::kMissing:
+      return UnavailableReason::kRendererMissing;
+    case RendererStart::kNoSandbox:
+      return UnavailableReason::kSandboxFailed;
+    case RendererStart::kUnverified:
+      return UnavailableReason::kSandboxUnverified;
+    case RendererStart::kMismatch:
+      return UnavailableReason::kRendererMismatch;
+    case RendererStart::kFailed:
+      break;
+  }
+  return UnavailableReason::kRendererFailed;
+}
+
+RendererStart StartRenderer(uint64_t memoryCap, const volatile int32_t* cancel,
+                            RendererProcess& renderer) {
   renderer = RendererProcess();
   const std::wstring path = RendererPath();
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     return RendererStart::kMissing;
   }
-  bool started = CreateSharedObjects(renderer);
-  if (started) {
+  RendererStart start = RendererStart::kFailed;
+  if (CreateSharedObjects(renderer)) {
     renderer.job = CreateRendererJob(memoryCap);
-    AcquireSRWLockExclusive(&startLock);
-    started = renderer.job && CreateContainedProcess(path, renderer.job, renderer);
-    ReleaseSRWLockExclusive(&startLock);
+    start = renderer.job ? CreateContainedProcess(path, renderer.job, renderer)
+                         : RendererStart::kNoSandbox;
   }
-  if (started) return RendererStart::kStarted;
-  EndRenderer(renderer);
-  return RendererStart::kFailed;
+  if (start == RendererStart::kStarted) start = AwaitReady(renderer, cancel);
+  if (start != RendererStart::kStarted) EndRenderer(renderer);
+  return start;
 }
 
 void EndRenderer(RendererProcess& renderer) {

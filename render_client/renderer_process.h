@@ -1,14 +1,21 @@
 // One renderer process of the plug-in's own (renderer/renderer_main.cpp),
-// started from the plug-in's folder and contained as far as the system
-// allows:
+// started from the plug-in's folder in the least sandbox it may run in, or
+// not at all:
+// - a restricted token (no privileges) at low integrity, through
+//   CreateProcessAsUser: never the host's own token;
 // - a job object that ends it when the job's handle closes (the plug-in
-//   unloads, or the host ends), with a per-process memory limit, no UI
-//   access, and no error dialog when it crashes;
-// - a restricted token at low integrity, where the system grants one; else
-//   it starts with the host's token (startedRestricted says which);
-// - it inherits exactly four handles: the control section, the request and
-//   done events, and a read-only handle of the bytes window
-//   (renderer/renderer_protocol.h).
+//   unloads, or the host ends), with one active process, a memory limit for
+//   the process and the job, every UI restriction (handles, desktop,
+//   clipboard, global atoms, system settings) and no error dialog when it
+//   crashes; each limit set or the start fails;
+// - the renderer confirms at its start that its token is restricted
+//   (renderer_protocol.h); one that does not is ended.
+// Where the system has them (Windows 10 and later), process mitigations
+// too: no child processes, no dynamic code, no images from remote or
+// low-integrity places, System32 first. It inherits no handle: the four it
+// needs are duplicated into it while it is suspended, each with the least
+// access it needs, and its environment holds only SystemRoot and
+// LOCALAPPDATA (the user's font folder).
 // A 64-bit Windows always runs the 64-bit renderer, also for the 32-bit
 // plug-in, so drawings a 2 GB address space cannot hold still draw.
 #pragma once
@@ -17,6 +24,7 @@
 
 #include <cstdint>
 
+#include "render_client/unavailable_reason.h"
 #include "renderer/renderer_protocol.h"
 
 struct RendererProcess {
@@ -28,14 +36,20 @@ struct RendererProcess {
   HANDLE done;
   HANDLE bytesWindow;
   char* window;  // the bytes window, mapped here writable for the process's life
-  bool startedRestricted;
 };
 
 enum class RendererStart {
-  kStarted,
-  kMissing,  // no renderer program beside the plug-in
-  kFailed,   // it is there, but it could not be started or contained
+  kStarted,     // and confirmed that it runs restricted, at this version
+  kMissing,     // no renderer program beside the plug-in
+  kFailed,      // it is there, but it did not start, or ended before it served
+  kNoSandbox,   // its token, job or limits could not be made
+  kUnverified,  // it did not confirm that it runs restricted
+  kMismatch,    // it speaks another version of the protocol
+  kCancelled,   // the caller's cancel flag was set while it started
 };
+
+// Why a start that failed leaves a file undrawn.
+UnavailableReason ReasonOf(RendererStart start);
 
 // True when the renderer started is the 64-bit one: on a 64-bit Windows,
 // unless the environment variable DORPANE_RENDERER_PROGRAM, which only tests
@@ -43,8 +57,10 @@ enum class RendererStart {
 bool StartsRenderer64();
 // Closes the handle if it is open; null afterwards.
 void CloseIfOpen(HANDLE& handle);
-// memoryCap: the job's per-process limit in bytes.
-RendererStart StartRenderer(uint64_t memoryCap, RendererProcess& renderer);
+// memoryCap: the job's limit in bytes. Waits until the renderer serves, it
+// ends, or cancel is set.
+RendererStart StartRenderer(uint64_t memoryCap, const volatile int32_t* cancel,
+                            RendererProcess& renderer);
 // Ends the process (if it still runs) and waits for it to be gone, then
 // lets go of everything; all zero afterwards. Safe on an all-zero one.
 void EndRenderer(RendererProcess& renderer);

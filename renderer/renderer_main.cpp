@@ -3,31 +3,89 @@
 // without end) costs only this process, which the plug-in then replaces.
 //
 // It opens no file and makes no window. Everything arrives through the
-// handles on its command line (renderer_protocol.h): the document's bytes in
+// handles the client duplicated into it (renderer_protocol.h), and it
+// serves only once it has checked that its own token is restricted (under
+// Wine, which enforces no token, it cannot tell): the document's bytes in
 // a read-only window (or a read-only section of their own), the result as
 // rows written into a section the client turns into its bitmap. The parse of
 // the last document drawn is kept, so a viewer's zoom steps do not parse
-// again. A thread of its own
-// publishes the process's committed memory for the client's watchdog.
+// again. A thread of its own publishes the process's committed memory for
+// the client's watchdog while a request runs; an idle renderer sleeps on
+// its request event and uses no processor time.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "raster/pipeline.h"
 #include "raster/render_buffer.h"
 #include "renderer/handoff.h"
 #include "renderer/renderer_protocol.h"
 #include "renderer/test_hooks.h"
+#include "renderer/wine_detect.h"
 
 namespace {
 
 HANDLE HandleFrom(uint64_t value) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); }
 
-HANDLE HandleArgument(const char* text) {
-  return HandleFrom(std::strtoull(text, nullptr, 10));
+// The control block among this process's handles: the section whose block
+// holds the start's cookie. The client duplicated it in before this process
+// ran its first instruction, so it is among the first few handle values.
+RendererControl* FindControl(uint64_t cookie) {
+  constexpr uintptr_t kMostHandleValue = 4 * 4096;
+  for (uintptr_t value = 4; value <= kMostHandleValue; value += 4) {
+    void* view = MapViewOfFile(reinterpret_cast<HANDLE>(value), FILE_MAP_READ | FILE_MAP_WRITE, 0,
+                               0, sizeof(RendererControl));
+    if (!view) continue;
+    auto* control = static_cast<RendererControl*>(view);
+    if (control->startCookie == cookie) return control;
+    UnmapViewOfFile(view);
+  }
+  return nullptr;
+}
+
+// The integrity level of this process's token, or whether it is an
+// AppContainer's. advapi32 is reached by name: the renderer imports only
+// kernel32 and the C runtime.
+RendererSandbox CheckOwnToken() {
+  using OpenProcessTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE*);
+  using GetTokenInformationFunction =
+      BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, void*, DWORD, DWORD*);
+  const HMODULE advapi = LoadLibraryW(L"advapi32.dll");
+  if (!advapi) return RendererSandbox::kUnverified;
+  const auto openToken = reinterpret_cast<OpenProcessTokenFunction>(
+      reinterpret_cast<void*>(GetProcAddress(advapi, "OpenProcessToken")));
+  const auto tokenInformation = reinterpret_cast<GetTokenInformationFunction>(
+      reinterpret_cast<void*>(GetProcAddress(advapi, "GetTokenInformation")));
+  HANDLE token = nullptr;
+  RendererSandbox found = RendererSandbox::kUnverified;
+  if (openToken && tokenInformation && openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD appContainer = 0;
+    DWORD bytes = 0;
+    alignas(8) uint8_t label[64] = {};
+    if (tokenInformation(token, TokenIsAppContainer, &appContainer, sizeof(appContainer),
+                         &bytes) &&
+        appContainer) {
+      found = RendererSandbox::kLowIntegrity;
+    } else if (tokenInformation(token, TokenIntegrityLevel, label, sizeof(label), &bytes)) {
+      const SID* sid = static_cast<const SID*>(
+          reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid);
+      if (sid && sid->SubAuthorityCount > 0 &&
+          sid->SubAuthority[sid->SubAuthorityCount - 1] <= SECURITY_MANDATORY_LOW_RID) {
+        found = RendererSandbox::kLowIntegrity;
+      }
+    }
+    CloseHandle(token);
+  }
+  FreeLibrary(advapi);
+  return found;
+}
+
+RendererSandbox CheckOwnSandbox() {
+  return RunsUnderWine() ? RendererSandbox::kWineUnchecked : CheckOwnToken();
 }
 
 // A view of a section that the request handed over, and that section's
@@ -208,8 +266,10 @@ void Answer(RendererControl& control, KeptParse& kept, const RequestSections& se
 }
 
 // After an answer the renderer keeps watching for the next request this
-// long before it sleeps: thumbnails of a folder come one after another.
-constexpr double kSpinMicroseconds = 5000;
+// long before it sleeps: only as long as a client that asks again at once
+// takes to do so. A folder's next thumbnail comes later than that, and
+// waking for it costs less than spinning for it.
+constexpr double kSpinMicroseconds = 50;
 
 // Waits for a request after the one answered; false when the event is gone.
 bool AwaitRequest(RendererControl& control, HANDLE request, uint32_t answered) {
@@ -231,17 +291,49 @@ LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-DWORD WINAPI PublishMemory(void* context) {
-  auto* control = static_cast<RendererControl*>(context);
-  for (;;) {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
-      const uint64_t kilobytes = counters.PagefileUsage / 1024;
-      control->privateKilobytes = static_cast<uint32_t>(std::min<uint64_t>(kilobytes, UINT32_MAX));
-    }
-    Sleep(5);
+// The memory publisher: it samples every few milliseconds while a request
+// is answered (busy) and sleeps on its event otherwise, told so by the
+// same handoff as the client's (handoff.h): a request that follows another
+// costs no call to wake it.
+struct Publisher {
+  RendererControl* control;
+  HANDLE wake;  // auto-reset
+  volatile int32_t busy;
+  volatile int32_t asleep;
+};
+
+void PublishOnce(RendererControl& control) {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
+    const uint64_t kilobytes = counters.PagefileUsage / 1024;
+    control.privateKilobytes = static_cast<uint32_t>(std::min<uint64_t>(kilobytes, UINT32_MAX));
   }
+}
+
+DWORD WINAPI PublishMemory(void* context) {
+  auto* publisher = static_cast<Publisher*>(context);
+  const auto busy = [&] { return __atomic_load_n(&publisher->busy, __ATOMIC_SEQ_CST) != 0; };
+  for (;;) {
+    if (busy()) {
+      PublishOnce(*publisher->control);
+      Sleep(5);
+    } else if (SleepUnless(publisher->asleep, busy, &publisher->wake, 1, INFINITE) ==
+               WAIT_FAILED) {
+      return 0;
+    }
+  }
+}
+
+// The start's handshake: what this renderer found, written before `ready`,
+// so that the client sees the whole of it. False when it must not serve.
+bool ReportStart(RendererControl& control, HANDLE done) {
+  const RendererSandbox sandbox = TestSandboxReport(CheckOwnSandbox());
+  control.rendererVersion = TestVersionReport(kRendererProtocolVersion);
+  control.sandbox = static_cast<int32_t>(sandbox);
+  __atomic_store_n(&control.ready, 1u, __ATOMIC_SEQ_CST);
+  SetEvent(done);
+  return sandbox != RendererSandbox::kUnverified;
 }
 
 }  // namespace
@@ -249,20 +341,26 @@ DWORD WINAPI PublishMemory(void* context) {
 int main(int argc, char** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(EndOnUnhandledException);
-  if (argc != 5) return 2;
-  const HANDLE controlSection = HandleArgument(argv[1]);
-  const HANDLE request = HandleArgument(argv[2]);
-  const HANDLE done = HandleArgument(argv[3]);
-  BytesWindow window = {HandleArgument(argv[4]), nullptr};
-  auto* control = static_cast<RendererControl*>(
-      MapViewOfFile(controlSection, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(RendererControl)));
+  ActOutStartFault();
+  if (argc != 3) return 2;
+  // A client of another version lays the block out otherwise: not looked at.
+  if (std::strtoul(argv[1], nullptr, 10) != kRendererProtocolVersion) return 2;
+  RendererControl* control = FindControl(std::strtoull(argv[2], nullptr, 10));
+  if (!control) return 3;
+  const HANDLE request = HandleFrom(control->requestEvent);
+  const HANDLE done = HandleFrom(control->doneEvent);
+  BytesWindow window = {HandleFrom(control->bytesWindow), nullptr};
   window.view = static_cast<const char*>(
       MapViewOfFile(window.section, FILE_MAP_READ, 0, 0, kBytesWindowBytes));
-  if (!control || !window.view) return 3;
-  const HANDLE publisher = CreateThread(nullptr, 64 * 1024, PublishMemory, control,
-                                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!publisher) return 4;
-  CloseHandle(publisher);
+  if (!window.view) return 3;
+  Publisher publisher = {control, CreateEventW(nullptr, FALSE, FALSE, nullptr), 0, 0};
+  const HANDLE thread = publisher.wake ? CreateThread(nullptr, 64 * 1024, PublishMemory,
+                                                         &publisher,
+                                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
+                                          : nullptr;
+  if (!thread) return 4;
+  CloseHandle(thread);
+  if (!ReportStart(*control, done)) return 7;
   KeptParse kept;
   RequestSection spare;
   uint32_t answered = 0;
@@ -270,8 +368,11 @@ int main(int argc, char** argv) {
     const uint32_t number = LoadCounter(control->requestNumber);
     __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
     const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
+    __atomic_store_n(&publisher.busy, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&publisher.asleep, __ATOMIC_SEQ_CST)) SetEvent(publisher.wake);
     const RequestSections sections(*control, spare);
     Answer(*control, kept, sections, window, spare);
+    __atomic_store_n(&publisher.busy, 0, __ATOMIC_SEQ_CST);
     PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
     answered = number;
     // A spare the request did not draw into will not be asked for.

@@ -1,9 +1,16 @@
 // What a plug-in client and one renderer process share: a control block in
 // a section the client creates, a bytes window (a second section, which the
-// renderer may only read), and two auto-reset events (request, done). The
-// four handles reach the renderer inheritable, as decimal numbers on its
-// command line, in this order: control section, request event, done event,
-// bytes window.
+// renderer may only read), and two auto-reset events (request, done).
+//
+// The start: the renderer inherits no handle. Its command line carries the
+// protocol's version and a start cookie, in decimal. The client duplicates
+// the control section into the suspended renderer first, then the other
+// three handles with the least access each needs, writes their values and
+// the cookie into the block, and lets it run. The renderer finds the block
+// among its own handles by the cookie, checks the version and its own
+// token, writes what it found (rendererVersion, sandbox), sets `ready` and
+// wakes the client; only then does it serve. The client refuses a renderer
+// of another version or one that did not verify its sandbox.
 //
 // One request at a time per renderer:
 //   client   writes the request fields (a document that fits the bytes
@@ -36,6 +43,17 @@
 
 #include <cstddef>
 #include <cstdint>
+
+// The plug-in and the renderer program are separate files: a renderer that
+// speaks another version is a failed start, checked on both sides.
+constexpr uint32_t kRendererProtocolVersion = 2;
+
+// What the renderer found of its own sandbox at its start.
+enum class RendererSandbox : int32_t {
+  kUnverified = 0,     // not checked, or found wanting: it does not serve
+  kLowIntegrity = 1,   // its token is of low integrity or less, or an AppContainer
+  kWineUnchecked = 2,  // under Wine, which reports every token as High
+};
 
 enum class RendererCommand : int32_t {
   kRender = 0,
@@ -83,15 +101,27 @@ struct RendererControl {
   // Renderer: the request it has begun, so that a renderer found dead can
   // be told from one that died of the request.
   volatile uint32_t takenNumber;
+  // The start (above). Client, before the renderer runs: the cookie and the
+  // values of the duplicated handles in the renderer.
+  uint64_t startCookie;
+  uint64_t requestEvent;
+  uint64_t doneEvent;
+  uint64_t bytesWindow;
+  // Renderer, before `ready`.
+  uint32_t rendererVersion;
+  int32_t sandbox;  // RendererSandbox
+  volatile uint32_t ready;
   // Renderer: the request whose document has parsed into a drawing, and is
   // being drawn.
   volatile uint32_t parsedNumber;
 };
 
-static_assert(sizeof(RendererControl) == 128, "one layout for both bitnesses");
+static_assert(sizeof(RendererControl) == 168, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, command) == 56, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, backdropLight) == 76, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, cancel) == 80, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, privateKilobytes) == 96, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, takenNumber) == 116, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, parsedNumber) == 120, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, startCookie) == 120, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, ready) == 160, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, parsedNumber) == 164, "one layout for both bitnesses");

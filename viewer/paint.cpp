@@ -69,6 +69,44 @@ void PaintText(HDC dc, RECT client, const wchar_t* text) {
   DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+// The line under "SVG unavailable" when no renderer could draw the file:
+// the user can act on it, or knows whom to tell.
+const wchar_t* UnavailableText(UnavailableReason reason) {
+  switch (reason) {
+    case UnavailableReason::kRendererMissing:
+      return L"The renderer program is missing beside the plug-in.";
+    case UnavailableReason::kRendererFailed:
+      return L"The renderer program could not be started.";
+    case UnavailableReason::kSandboxFailed:
+      return L"The renderer's sandbox could not be made.";
+    case UnavailableReason::kSandboxUnverified:
+      return L"The renderer did not confirm its sandbox.";
+    case UnavailableReason::kRendererMismatch:
+      return L"The renderer program is of another version.";
+    case UnavailableReason::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+// "SVG unavailable", and under it why when no renderer could run.
+void PaintUnavailable(HDC dc, RECT client, UnavailableReason reason) {
+  const wchar_t* why = UnavailableText(reason);
+  if (!why) {
+    PaintText(dc, client, L"SVG unavailable");
+    return;
+  }
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const LONG line = metrics.tmHeight + metrics.tmExternalLeading;
+  const LONG middle = (client.top + client.bottom) / 2;
+  RECT first = {client.left, middle - line, client.right, middle};
+  RECT second = {client.left, middle, client.right, middle + line};
+  DrawTextW(dc, L"SVG unavailable", -1, &first, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+  DrawTextW(dc, why, -1, &second, DT_CENTER | DT_TOP | DT_SINGLELINE);
+}
+
 // A file that has not drawn yet: how long its first render has run, in
 // whole seconds.
 void PaintProgress(HDC dc, const ViewerState* state, RECT client) {
@@ -108,7 +146,7 @@ void PaintViewer(HWND window, const ViewerState* state) {
   } else if (state && state->ticket != 0) {
     PaintProgress(dc, state, client);
   } else {
-    PaintText(dc, client, L"SVG unavailable");
+    PaintUnavailable(dc, client, state ? state->unavailable : UnavailableReason::kNone);
   }
   EndPaint(window, &paint);
 }

@@ -142,6 +142,7 @@ bool Collect(ViewerState* state, HWND window) {
     state->lastRender = {static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX),
                          BoxPixels(state)};
   }
+  if (result.status != RenderStatus::kCancelled) state->unavailable = result.unavailable;
   if (result.status == RenderStatus::kDrawn && result.bitmap) {
     Show(state, window, result);
     return true;

@@ -64,6 +64,7 @@ struct ViewerState {
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
   uint64_t requestStart;  // GetTickCount64 when the newest request was made
   RenderHistory lastRender;  // the last that finished (drawn or failed)
+  UnavailableReason unavailable;  // why the last render found no renderer, if so
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered

@@ -65,7 +65,8 @@ TEST_F(ThumbnailTest, TheSettingsFilesDeadlineEndsTheWaitAndTheBudgetDecidesWith
   const std::wstring slow = folder.Write(L"slow.svg", Slow());
   const ScalingFamily& refused = FamilyNamed("long-id-rule");
   const std::wstring spent =
-      folder.Write(L"spent.svg", refused.make(FirstRefusedScale(refused)));
+      // Refused by the 64-bit renderer, which draws for both plug-ins here.
+      folder.Write(L"spent.svg", refused.make(refused.firstRefusedScale64));
   const int threads = ThreadCount();
   UseSettingsText(Deadline(1));
   EXPECT_FALSE(Shown(plugin.ListGetPreviewBitmapW(slow.c_str(), 256, 256, nullptr, 0)));

@@ -14,15 +14,14 @@
 
 #include "../common/hostile_files.h"
 #include "../common/svg_pieces.h"
+#include "../common/window_capture.h"
 #include "../plugin/plugin_library.h"
 #include "../windows/temp_folder.h"
+#include "renderer/renderer_protocol.h"
 #include "renderer_processes.h"
 
 namespace {
 
-// The renderers inherit this program's environment: the fault hooks are on
-// for every renderer the plug-in starts.
-const bool hooksOn = SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", "1") != 0;
 
 std::string Drawing(const std::string& body, int width = 100, int height = 50) {
   return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
@@ -38,7 +37,6 @@ std::string Filled(const char* colour) {
 class RendererPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(hooksOn);
     ASSERT_TRUE(LoadPlugin(plugin));
     // Outcomes here follow the renderer and its watchdog, not the host's
     // thumbnail deadline.
@@ -257,29 +255,253 @@ TEST_F(RendererPluginTest, UnloadingThePluginEndsItsRenderers) {
   EXPECT_TRUE(RendererProcessIds().empty()) << "a renderer outlived the plug-in";
 }
 
-// The plug-in alone in a folder of its own: no renderer beside it.
-TEST(RendererFallbackTest, WithoutTheRendererThePluginDrawsInProcess) {
-  TempFolder folder;
-  const std::wstring copy = folder.PathOf(L"dorpane-alone.dll");
-  ASSERT_TRUE(CopyFileW(PluginPath(), copy.c_str(), FALSE));
-  HMODULE module = LoadLibraryW(copy.c_str());
+// The plug-in copied into a folder of its own, with the renderer given (or
+// none), loaded by path as the host loads it.
+class PluginCopy {
+ public:
+  // renderer: a program to put beside the copy as the renderer it starts,
+  // or null for none.
+  explicit PluginCopy(const wchar_t* renderer) {
+    const std::wstring source = PluginPath();
+    const std::wstring name = source.substr(source.find_last_of(L"\\/") + 1);
+    copied_ = CopyFileW(source.c_str(), folder_.PathOf(name).c_str(), FALSE) &&
+              (!renderer || PutRenderer(renderer));
+    module_ = copied_ ? LoadLibraryW(folder_.PathOf(name).c_str()) : nullptr;
+    preview_ = module_ ? reinterpret_cast<Preview>(reinterpret_cast<void*>(
+                             GetProcAddress(module_, "ListGetPreviewBitmapW")))
+                       : nullptr;
+    load_ = module_ ? reinterpret_cast<ListLoadWFunction*>(
+                          reinterpret_cast<void*>(GetProcAddress(module_, "ListLoadW")))
+                    : nullptr;
+    close_ = module_ ? reinterpret_cast<ListCloseWindowFunction*>(
+                           reinterpret_cast<void*>(GetProcAddress(module_, "ListCloseWindow")))
+                     : nullptr;
+  }
+  ~PluginCopy() {
+    if (module_) FreeLibrary(module_);
+  }
+  PluginCopy(const PluginCopy&) = delete;
+  PluginCopy& operator=(const PluginCopy&) = delete;
+
+  bool Loaded() const { return preview_ && load_ && close_; }
+  // The renderer the plug-in starts (the 64-bit one, on this 64-bit Wine),
+  // put beside it now.
+  bool PutRenderer(const wchar_t* program) {
+    return CopyFileW(program, folder_.PathOf(L"dorpane-render64.exe").c_str(), FALSE) != 0;
+  }
+  HBITMAP Thumbnail(const std::wstring& name, const std::string& bytes) {
+    const std::wstring path = folder_.Write(name, bytes);
+    return preview_(path.c_str(), 64, 64, nullptr, 0);
+  }
+  // A viewer of the file in a host window of width x height, its painted
+  // client area read back.
+  Capture Shown(const std::string& bytes, int width, int height) {
+    const std::wstring path = folder_.Write(L"shown.svg", bytes);
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                nullptr, nullptr, nullptr, nullptr);
+    Capture shown;
+    if (HWND viewer = host ? load_(host, path.c_str(), 0) : nullptr) {
+      shown = CaptureClient(viewer);
+      close_(viewer);
+    }
+    if (host) DestroyWindow(host);
+    return shown;
+  }
+
+ private:
+  using Preview = HBITMAP(WINAPI*)(const wchar_t*, int, int, char*, int);
+  TempFolder folder_;
+  bool copied_ = false;
+  HMODULE module_ = nullptr;
+  Preview preview_ = nullptr;
+  ListLoadWFunction* load_ = nullptr;
+  ListCloseWindowFunction* close_ = nullptr;
+};
+
+std::wstring FaultRenderer(const wchar_t* what) {
+  return std::wstring(DORPANE_FAULT_RENDERERS) + L"/dorpane-render64-" + what + L".exe";
+}
+
+// What the viewer paints when no renderer could run: "SVG unavailable" just
+// above the middle, the reason just under it.
+Capture UnavailableWithReason(int width, int height, const wchar_t* why) {
+  return DrawnPixels(width, height, [&](HDC memory) {
+    RECT client{0, 0, width, height};
+    FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(memory, &metrics);
+    const LONG line = metrics.tmHeight + metrics.tmExternalLeading;
+    RECT first = {0, height / 2 - line, width, height / 2};
+    RECT second = {0, height / 2, width, height / 2 + line};
+    DrawTextW(memory, L"SVG unavailable", -1, &first, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    DrawTextW(memory, why, -1, &second, DT_CENTER | DT_TOP | DT_SINGLELINE);
+  });
+}
+
+// No renderer that can serve: no thumbnail, and the viewer says why. The
+// host's own process never draws the file instead.
+TEST(RendererFailClosedTest, WithoutARendererThatServesNothingIsDrawnAndTheViewerSaysWhy) {
+  const struct {
+    const char* name;
+    std::wstring renderer;  // empty: none
+    const wchar_t* why;
+  } cases[] = {
+      {"missing", L"", L"The renderer program is missing beside the plug-in."},
+      {"exits at its start", FaultRenderer(L"exits"),
+       L"The renderer program could not be started."},
+      {"does not confirm its sandbox", FaultRenderer(L"unverified"),
+       L"The renderer did not confirm its sandbox."},
+      {"of another version", FaultRenderer(L"mismatch"),
+       L"The renderer program is of another version."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginCopy plugin(c.renderer.empty() ? nullptr : c.renderer.c_str());
+    ASSERT_TRUE(plugin.Loaded());
+    HBITMAP bitmap = plugin.Thumbnail(L"blue.svg", Filled("#0000ff"));
+    EXPECT_EQ(bitmap, nullptr) << "drawn without a renderer that serves";
+    if (bitmap) DeleteObject(bitmap);
+    const Capture shown = plugin.Shown(Filled("#0000ff"), 400, 200);
+    const Capture expected = UnavailableWithReason(400, 200, c.why);
+    ASSERT_EQ(shown.pixels.size(), expected.pixels.size());
+    EXPECT_TRUE(shown.pixels == expected.pixels) << "not \"SVG unavailable\" and the reason";
+    EXPECT_EQ(shown.Count(0x0000FF, 0, 0, 400, 200), 0) << "the drawing was shown";
+    EXPECT_TRUE(RendererProcessIds().empty());
+  }
+}
+
+// A start that failed is tried again: the renderer put back beside the
+// plug-in draws, with no restart of the host.
+TEST(RendererFailClosedTest, ARendererPutBackAfterFailedStartsServesTheNextRequests) {
+  PluginCopy plugin(nullptr);
+  ASSERT_TRUE(plugin.Loaded());
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    EXPECT_EQ(plugin.Thumbnail(L"before.svg", Filled("#0000ff")), nullptr);
+  }
+  ASSERT_TRUE(plugin.PutRenderer(
+      (std::wstring(DORPANE_FAULT_RENDERERS) + L"/../dorpane-render64.exe").c_str()));
+  // The back-off after a failed start lasts at most seconds; until it has
+  // passed a request fails at once. Outcome only: it must draw in the end.
+  HBITMAP drawn = nullptr;
+  for (int attempt = 0; attempt < 200 && !drawn; ++attempt) {
+    drawn = plugin.Thumbnail(L"after.svg", Filled("#0000ff"));
+    if (!drawn) Sleep(100);
+  }
+  EXPECT_NE(drawn, nullptr) << "failed starts turned into a permanent mode";
+  if (drawn) DeleteObject(drawn);
+}
+
+// The renderer the plug-in ships acts out no fault, whatever the host's
+// environment says: the hooks exist only in the test builds.
+TEST(ShippedRendererTest, ActsOutNoTestFault) {
+  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", "1"));
+  const std::wstring shipped = DORPANE_SHIPPED_PLUGIN_PATH;
+  const std::wstring folder = shipped.substr(0, shipped.find_last_of(L"\\/") + 1);
+  HANDLE file = CreateFileW((folder + L"dorpane-render64.exe").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string program(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, &program[0], static_cast<DWORD>(program.size()), &read, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(read, program.size());
+  EXPECT_EQ(program.find("renderer-test:"), std::string::npos) << "hooks in the shipped renderer";
+
+  HMODULE module = LoadLibraryW(shipped.c_str());
   ASSERT_NE(module, nullptr);
   using Preview = HBITMAP(WINAPI*)(const wchar_t*, int, int, char*, int);
   const auto preview = reinterpret_cast<Preview>(
       reinterpret_cast<void*>(GetProcAddress(module, "ListGetPreviewBitmapW")));
-  ASSERT_NE(preview, nullptr);
-  const std::wstring path = folder.Write(L"blue.svg", Filled("#0000ff"));
-  HBITMAP bitmap = preview(path.c_str(), 64, 64, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  DIBSECTION section = {};
-  ASSERT_EQ(GetObjectW(bitmap, sizeof(section), &section), int(sizeof(section)));
-  const auto* pixel = static_cast<const uint8_t*>(section.dsBm.bmBits) + section.dsBm.bmWidthBytes * 5 + 15;
-  EXPECT_EQ(pixel[0], 255);
-  EXPECT_EQ(pixel[1], 0);
-  EXPECT_EQ(pixel[2], 0);
-  DeleteObject(bitmap);
-  EXPECT_TRUE(RendererProcessIds().empty());
+  TempFolder files;
+  const std::wstring path = files.Write(L"crash.svg", Drawing(kCrash));
+  HBITMAP bitmap = preview ? preview(path.c_str(), 64, 64, nullptr, 0) : nullptr;
+  EXPECT_NE(bitmap, nullptr) << "the shipped renderer acted out a crash";
+  if (bitmap) DeleteObject(bitmap);
   FreeLibrary(module);
+  SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", nullptr);
+}
+
+// The renderer inherits no handle: one the host made inheritable (as a
+// host does for processes of its own) is not the renderer's.
+TEST_F(RendererPluginTest, NoHandleOfTheHostReachesTheRenderer) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> renderers = RendererProcessIds();
+  ASSERT_FALSE(renderers.empty());
+  for (DWORD id : renderers) {
+    const HANDLE renderer = OpenProcess(PROCESS_DUP_HANDLE, FALSE, id);
+    ASSERT_NE(renderer, nullptr);
+    // The same value in the renderer, if it names anything, is not ours:
+    // setting it does not set our event.
+    HANDLE theirs = nullptr;
+    if (DuplicateHandle(renderer, event, GetCurrentProcess(), &theirs, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS)) {
+      SetEvent(theirs);
+      CloseHandle(theirs);
+    }
+    CloseHandle(renderer);
+  }
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the host's inheritable handle reached a renderer";
+  CloseHandle(event);
+}
+
+// What the sandbox forbids a renderer, each acted out by the test build:
+// the drawing is drawn only when the renderer could not do it. Wine accepts
+// the low-integrity token and the job's process limit but enforces neither
+// (docs/robustness.md), so there is nothing to see under Wine.
+TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+#ifdef _WIN64
+    GTEST_SKIP() << "not enforced by Wine";
+#else
+    // A skip ends a 32-bit process under qemu: said, not skipped.
+    RecordProperty("skipped", "not enforced by Wine");
+    return;
+#endif
+  }
+  for (const char* fault : {"start-process", "open-host"}) {
+    SCOPED_TRACE(fault);
+    HBITMAP bitmap = Thumbnail(std::wstring(L"fault-") + std::wstring(fault, fault + std::strlen(fault)) + L".svg",
+                               Drawing(std::string("<!--renderer-test:") + fault +
+                                       "--><rect width='10' height='10'/>"));
+    EXPECT_NE(bitmap, nullptr) << "the renderer did what its sandbox forbids";
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+// The renderer program checks the client's protocol version before it
+// looks for anything of the client's: another version ends it at once.
+TEST(ShippedRendererTest, RefusesAClientOfAnotherVersion) {
+  const std::wstring shipped = DORPANE_SHIPPED_PLUGIN_PATH;
+  const std::wstring program =
+      shipped.substr(0, shipped.find_last_of(L"\\/") + 1) + L"dorpane-render64.exe";
+  auto exitCode = [&](uint32_t version) {
+    std::wstring commandLine =
+        L"\"" + program + L"\" " + std::to_wstring(version) + L" 12345";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+      return DWORD(0xFFFFFFFF);
+    }
+    DWORD code = 0xFFFFFFFF;
+    if (WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(started.hProcess, &code);
+    } else {
+      TerminateProcess(started.hProcess, 0);
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return code;
+  };
+  EXPECT_EQ(exitCode(kRendererProtocolVersion + 1), 2u) << "served a client of another version";
+  // The same version goes on to look for its control block, which this
+  // caller never made.
+  EXPECT_EQ(exitCode(kRendererProtocolVersion), 3u);
 }
 
 }  // namespace

@@ -49,4 +49,15 @@ TEST(RendererPolicyTest, RestartsBackOffAfterTheSecondDeathInARow) {
   }
 }
 
+TEST(RendererPolicyTest, FailedStartsAreTriedAgainAfterABackOffThatNeverEndsThem) {
+  const struct {
+    uint32_t failedStarts;
+    uint32_t milliseconds;
+  } cases[] = {{0, 0},    {1, 100},  {2, 200},   {3, 400},         {6, 3200},
+               {7, 5000}, {40, 5000}, {0xFFFFFFFF, 5000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartRetryDelayMilliseconds(c.failedStarts), c.milliseconds) << c.failedStarts;
+  }
+}
+
 }  // namespace

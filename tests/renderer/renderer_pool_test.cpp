@@ -1,5 +1,5 @@
-// The renderer pool through the real renderer program (built beside this
-// test program): what it draws, and how the host fares when a renderer
+// The renderer pool through the renderer program's test build (built beside
+// this test program, with the fault hooks of renderer/test_hooks.h): what it draws, and how the host fares when a renderer
 // crashes, hangs, is suspended or killed, or passes its memory cap.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,9 +20,6 @@
 
 namespace {
 
-// The renderers inherit this program's environment: the fault hooks are on
-// for every renderer the tests start.
-const bool hooksOn = SetEnvironmentVariableA("DORPANE_RENDERER_TEST_HOOKS", "1") != 0;
 
 std::string Drawing(const char* body, int width = 100, int height = 50) {
   return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
@@ -53,7 +50,7 @@ struct SectionBytes {
 };
 
 struct Rendered {
-  bool served;  // false: the pool stood down
+  bool served;  // false: no renderer could run
   RenderOutcome outcome;
 };
 
@@ -68,7 +65,8 @@ Rendered RenderThroughPool(const std::string& text, int32_t width, int32_t heigh
   JobState state;
   state.renderer = nullptr;
   Rendered rendered = {};
-  rendered.served = RenderWithRenderer(job, state, rendered.outcome);
+  rendered.outcome = RenderWithRenderer(job, state);
+  rendered.served = rendered.outcome.unavailable == UnavailableReason::kNone;
   ReleaseRendererLease(state.renderer);
   return rendered;
 }
@@ -141,7 +139,6 @@ const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>"
 const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
 
 TEST(RendererPoolTest, DrawsTheRowsThisProcessDraws) {
-  ASSERT_TRUE(hooksOn);
   struct Case {
     std::string text;
     int32_t width, height;
@@ -242,8 +239,7 @@ TEST(RendererPoolTest, AJobHearsThatItsDocumentParsedBeforeItIsDrawn) {
                            &notCancelled, HeardStages::Reached, &heard};
     JobState state;
     state.renderer = nullptr;
-    RenderOutcome outcome = {};
-    ASSERT_TRUE(RenderWithRenderer(job, state, outcome));
+    const RenderOutcome outcome = RenderWithRenderer(job, state);
     ReleaseRendererLease(state.renderer);
     EXPECT_EQ(outcome.status, c.status);
     if (outcome.bitmap) DeleteObject(outcome.bitmap);

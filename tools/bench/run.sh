@@ -9,7 +9,8 @@
 #     256 x 256 and 1920 x 1920 over the corpus, with a pixel comparison of
 #     every file; the renderer's cold and warm start and its memory; zoom
 #     steps and opening in a viewer; the peak working set of one 8192 x 8192
-#     render.
+#     render;
+#   - renderer_idle.sh: the processor time of an idle renderer over 10 s.
 # Environment: CORPUS (default ../shared/corpus from the project root),
 # DRAWING (the pass's drawing, also the renderer's typical render),
 # MEMORY_FILE, REPETITIONS (default 15 for the pass), PLUGIN_REPETITIONS
@@ -66,3 +67,6 @@ echo "thumbnails, views, warm starts and viewers over $corpus..."
 # Debian's interpreter: python3-matplotlib is installed for it (cmake/setup.sh).
 /usr/bin/python3 tools/bench/report.py "$out/composite.json" "$samples" docs/performance.md docs/performance.png
 echo "wrote docs/performance.md and docs/performance.png"
+
+echo "an idle renderer's processor time..."
+tools/bench/renderer_idle.sh
