@@ -4,32 +4,34 @@
 // Our side goes only through the real exports of the DLL, as the host calls
 // them: ListGetPreviewBitmapW for a thumbnail box (256 x 256) and a view's
 // box (1920 x 1920), and ListLoadW for a viewer inside a top-level window of
-// ours whose client area is 1920 x 1080. Two copies of the DLL are loaded:
-// the built one, which has its renderer program beside it and draws in it
-// ("ours"), and a copy in a temporary folder without one, which draws in
-// this process ("inprocess"). The lunasvg side parses the bytes already in
-// memory and renders at the size our side fits (the same fitting and zoom
-// arithmetic), so it is the floor we are measured against: parse + render,
-// nothing else. The platform's share is timed on its own: the file read and
-// the DIB section of the fitted size. Each file's export result is also
-// compared, pixel for pixel, with lunasvg's bitmap un-premultiplied by the
-// library and composited onto white by the exact formula, and with the
-// in-process copy's.
+// ours whose client area is 1920 x 1080. The plug-in draws only in its
+// renderer program, never in the calling process, so it is held against
+// what drawing here would cost at the least. The lunasvg side parses the
+// bytes already in memory and renders at the size our side fits (the same
+// fitting and zoom arithmetic): parse + render, nothing else. The
+// platform's share is timed on its own: the file read and the DIB section
+// of the fitted size, with its bytes written once. Each file's export
+// result is also compared, pixel for pixel, with lunasvg's own drawing
+// placed as the pipeline places it, un-premultiplied by the library and
+// composited onto white by the exact formula.
 //
 //   plugin_bench times  <dll> <corpus folder> <samples.tsv> [repetitions]
-//   plugin_bench start  <dll> ours|inprocess <samples.tsv>
-//   plugin_bench memory <dll> <file.svg> <samples.tsv> ours|inprocess|lunasvg
+//   plugin_bench folder <dll> <corpus folder> <samples.tsv> [files] [rounds]
+//   plugin_bench start  <dll> ours <samples.tsv>
+//   plugin_bench memory <dll> <file.svg> <samples.tsv> ours|lunasvg
 //   plugin_bench renderer_memory <dll> <typical.svg> <samples.tsv> <large.svg>
 //
 // Samples are appended as tab-separated lines:
 //   phase  file  side  step  milliseconds  width  height
-// Phases "thumbnail" and "view" have sides ours, inprocess, lunasvg, floor
-// (the Windows calls alone) and written (the same with the DIB written
-// once); phase "identical" has the value 1 or 0 per file and box (side
-// thumbnail or view), phase "same_modes" the same for ours against
-// inprocess, and "no_bitmap" marks a box where ours drew nothing. "warm" times later thumbnails of a tiny drawing (sides ours and
-// inprocess). The viewer's phases, over the files slowest at the view's box
-// and a generated plot: "open" (sides returned: ListLoadW's return, drawn:
+// Phases "thumbnail" and "view" have sides ours, lunasvg, floor (the Windows
+// calls alone) and written (the same with the DIB written once); phase
+// "identical" has the value 1 or 0 per file and box (side thumbnail or
+// view), and "no_bitmap" marks a box where ours drew nothing. "warm" times
+// later thumbnails of a tiny drawing (sides ours, lunasvg and written).
+// "folder" times a folder of small files as thumbnails, whole, from one host
+// thread and from four (step: the threads): side ours through the DLL, side
+// inprocess lunasvg and the written floor in this process. The viewer's
+// phases, over the files slowest at the view's box and a generated plot: "open" (sides returned: ListLoadW's return, drawn:
 // the first picture painted, lunasvg), "wheel" (SendMessageW's return for
 // one notch) and "sharp" (until that notch's picture is painted; sides ours
 // and lunasvg).
@@ -196,11 +198,12 @@ double TimeLunasvgRender(const lunasvg::Document& document, FittedSize size) {
 }
 
 // The platform's unavoidable part, without lunasvg: the file opened, sized,
-// read and closed, and a DIB section of the fitted size made on the screen
-// DC and freed; with written, each byte of the DIB is also written once (its
-// pages are faulted in, which every render must do). Under Wine each call is
-// a request to another process (the wineserver), which is why they are
-// measured on their own.
+// read and closed, and a DIB section of the fitted size made and freed (on
+// no device context: a DIB section needs none, and the screen's costs
+// hundreds of microseconds under Wine); with written, each byte of the DIB
+// is also written once (its pages are faulted in, which every render must
+// do). Under Wine each call is a request to another process (the
+// wineserver), which is why they are measured on their own.
 double TimePlatformCalls(const std::wstring& path, FittedSize size, bool written) {
   const double start = NowMilliseconds();
   std::string bytes = ReadBytes(path);
@@ -211,10 +214,8 @@ double TimePlatformCalls(const std::wstring& path, FittedSize size, bool written
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
   void* pixels = nullptr;
-  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  ReleaseDC(nullptr, screen);
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (written && pixels) {
     std::memset(pixels, 0xFF, static_cast<size_t>((size.width * 3 + 3) & ~3) * size.height);
   }
@@ -278,18 +279,6 @@ bool IdenticalToLunasvg(const Rows& rows, const std::string& bytes, FittedSize s
   return same;
 }
 
-// The pixels alone: a row's padding is not part of the picture.
-bool SamePixels(const Rows& a, const Rows& b) {
-  if (a.bytes.empty() || a.width != b.width || a.height != b.height) return false;
-  for (int y = 0; y < a.height; ++y) {
-    if (std::memcmp(a.bytes.data() + static_cast<size_t>(y) * a.stride,
-                    b.bytes.data() + static_cast<size_t>(y) * b.stride, 3 * a.width) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
 struct FileTimes {
   std::wstring path;
   std::string bytes;
@@ -301,17 +290,10 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Both copies of the plug-in: the one that draws in its renderer, and the
-// one that draws in this process.
-struct Modes {
-  Exports ours;
-  Exports inProcess;
-};
-
-void ComparePixels(const Modes& modes, const std::wstring& path, const std::string& bytes,
+void ComparePixels(const Exports& exports, const std::wstring& path, const std::string& bytes,
                    const Box& box, FittedSize size, std::string& content, FILE* out) {
   const std::string name = Narrow(path);
-  const Rows ours = ExportRows(modes.ours, path, box.side, content);
+  const Rows ours = ExportRows(exports, path, box.side, content);
   // A drawing whose budget is spent at this size has no pixels to compare.
   if (ours.bytes.empty()) {
     Append(out, {"no_bitmap", name, box.phase, 0, 1.0, size.width, size.height});
@@ -319,16 +301,11 @@ void ComparePixels(const Modes& modes, const std::wstring& path, const std::stri
   }
   Append(out, {"identical", name, box.phase, 0, IdenticalToLunasvg(ours, bytes, size) ? 1.0 : 0.0,
                size.width, size.height});
-  if (!modes.inProcess.previewBitmap) return;
-  const Rows inProcess = ExportRows(modes.inProcess, path, box.side, content);
-  Append(out, {"same_modes", name, box.phase, 0, SamePixels(ours, inProcess) ? 1.0 : 0.0,
-               size.width, size.height});
 }
 
-// Per file, for each box in turn: ours, the in-process copy, lunasvg and the
-// platform's part, interleaved repetition by repetition; then the pixel
-// comparisons.
-std::vector<FileTimes> RunBoxes(const Modes& modes, const std::vector<std::wstring>& files,
+// Per file, for each box in turn: ours, lunasvg and the platform's part,
+// interleaved repetition by repetition; then the pixel comparison.
+std::vector<FileTimes> RunBoxes(const Exports& exports, const std::vector<std::wstring>& files,
                                 int repetitions, FILE* out) {
   std::vector<FileTimes> rendered;
   for (const std::wstring& path : files) {
@@ -341,13 +318,8 @@ std::vector<FileTimes> RunBoxes(const Modes& modes, const std::vector<std::wstri
       if (size.width < 1 || size.height < 1) break;  // nothing to render on either side
       ours.clear();
       for (int r = 0; r < repetitions; ++r) {
-        ours.push_back(TimeExport(modes.ours, path, box.side, content));
+        ours.push_back(TimeExport(exports, path, box.side, content));
         Append(out, {box.phase, name, "ours", r, ours.back(), size.width, size.height});
-        if (modes.inProcess.previewBitmap) {
-          Append(out, {box.phase, name, "inprocess", r,
-                       TimeExport(modes.inProcess, path, box.side, content), size.width,
-                       size.height});
-        }
         Append(out, {box.phase, name, "lunasvg", r, TimeLunasvg(bytes, size), size.width,
                      size.height});
         Append(out, {box.phase, name, "floor", r, TimePlatformCalls(path, size, false),
@@ -355,21 +327,23 @@ std::vector<FileTimes> RunBoxes(const Modes& modes, const std::vector<std::wstri
         Append(out, {box.phase, name, "written", r, TimePlatformCalls(path, size, true),
                      size.width, size.height});
       }
-      ComparePixels(modes, path, bytes, box, size, content, out);
+      ComparePixels(exports, path, bytes, box, size, content, out);
     }
     if (!ours.empty()) rendered.push_back({path, std::move(bytes), Median(ours)});
   }
   return rendered;
 }
 
-// Later thumbnails of a tiny drawing: ours goes to a renderer it keeps.
-void RunWarmStarts(const Modes& modes, const std::wstring& tiny, FILE* out) {
+// Later thumbnails of a tiny drawing: ours goes to a renderer it keeps; the
+// same drawing by lunasvg and the written floor here, for what is left of a
+// request when the drawing costs nothing.
+void RunWarmStarts(const Exports& exports, const std::wstring& tiny, FILE* out) {
   std::string content = ReadBytes(tiny);
+  const FittedSize size = FittedFor(content, 256, 256);
   for (int r = 0; r < kWarmRequests; ++r) {
-    Append(out, {"warm", Narrow(tiny), "ours", r, TimeExport(modes.ours, tiny, 256, content), 16, 16});
-    if (!modes.inProcess.previewBitmap) continue;
-    Append(out, {"warm", Narrow(tiny), "inprocess", r,
-                 TimeExport(modes.inProcess, tiny, 256, content), 16, 16});
+    Append(out, {"warm", Narrow(tiny), "ours", r, TimeExport(exports, tiny, 256, content), 16, 16});
+    Append(out, {"warm", Narrow(tiny), "lunasvg", r, TimeLunasvg(content, size), 16, 16});
+    Append(out, {"warm", Narrow(tiny), "written", r, TimePlatformCalls(tiny, size, true), 16, 16});
   }
 }
 
@@ -530,27 +504,6 @@ Exports BindExports(const std::wstring& dll, const TempFolder& folder) {
   return exports;
 }
 
-// A copy of the DLL in folder, where no renderer lies beside it: that copy
-// draws in this process.
-Exports BindInProcessCopy(const std::wstring& dll, const TempFolder& folder) {
-  const std::wstring copy = folder.PathOf(L"dorpane-inprocess.wlx64");
-  if (!CopyFileW(dll.c_str(), copy.c_str(), FALSE)) {
-    std::fprintf(stderr, "cannot copy %s\n", Narrow(dll).c_str());
-    return {};
-  }
-  return BindExports(copy, folder);
-}
-
-// A thumbnail's worker thread lets go of the module just after the export
-// returns; the copy's file can go only once it has.
-void UnloadCopy(const Exports& exports) {
-  if (!exports.module) return;
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(exports.module, path, MAX_PATH);
-  FreeLibrary(exports.module);
-  for (int wait = 0; wait < 300 && GetModuleHandleW(path); ++wait) Sleep(10);
-}
-
 std::vector<FileTimes> SlowestWithPlot(std::vector<FileTimes> rendered, const TempFolder& folder,
                                        FILE* out) {
   std::sort(rendered.begin(), rendered.end(),
@@ -565,42 +518,117 @@ std::vector<FileTimes> SlowestWithPlot(std::vector<FileTimes> rendered, const Te
 
 int RunTimes(const std::wstring& dll, const std::wstring& corpus, FILE* out, int repetitions) {
   TempFolder folder;
-  const Modes modes = {BindExports(dll, folder), BindInProcessCopy(dll, folder)};
-  if (!modes.ours.previewBitmap) return 1;
+  const Exports exports = BindExports(dll, folder);
+  if (!exports.previewBitmap) return 1;
   std::vector<std::wstring> files;
   CollectSvgFiles(corpus, files);
   std::sort(files.begin(), files.end());
-  std::vector<FileTimes> rendered = RunBoxes(modes, files, repetitions, out);
+  std::vector<FileTimes> rendered = RunBoxes(exports, files, repetitions, out);
   std::fprintf(stderr, "%zu of %zu files rendered\n", rendered.size(), files.size());
-  RunWarmStarts(modes, folder.Write(L"tiny.svg", kTinyDrawing), out);
-  UnloadCopy(modes.inProcess);
-  if (!modes.ours.load || !modes.ours.closeWindow) return 0;
+  RunWarmStarts(exports, folder.Write(L"tiny.svg", kTinyDrawing), out);
+  if (!exports.load || !exports.closeWindow) return 0;
 
   HWND host = CreateHostWindow();
   RECT client;
   GetClientRect(host, &client);
   std::fprintf(stderr, "host client area %ld x %ld\n", client.right, client.bottom);
   for (const FileTimes& file : SlowestWithPlot(std::move(rendered), folder, out)) {
-    RunViewer(modes.ours, host, file, out);
+    RunViewer(exports, host, file, out);
   }
   DestroyWindow(host);
   return 0;
 }
 
+// A folder of small drawings, as a host shows it: count files of the corpus,
+// the smallest first, each again from the start when the corpus has fewer.
+struct FolderFile {
+  std::wstring path;
+  std::string content;  // the file's first bytes, as the host hands them over
+  std::string bytes;
+  FittedSize size;  // at the thumbnail's box
+};
+
+std::vector<FolderFile> SmallestFiles(const std::wstring& corpus, size_t count, size_t& distinct) {
+  std::vector<std::wstring> paths;
+  CollectSvgFiles(corpus, paths);
+  std::vector<FolderFile> drawable;
+  for (const std::wstring& path : paths) {
+    std::string bytes = ReadBytes(path);
+    const FittedSize size = FittedFor(bytes, kBoxes[0].side, kBoxes[0].side);
+    if (size.width < 1 || size.height < 1) continue;
+    drawable.push_back({path, bytes.substr(0, kHostContentBytes), std::move(bytes), size});
+  }
+  std::stable_sort(drawable.begin(), drawable.end(), [](const FolderFile& a, const FolderFile& b) {
+    return a.bytes.size() < b.bytes.size();
+  });
+  std::vector<FolderFile> folder;
+  for (size_t i = 0; i < count && !drawable.empty(); ++i) {
+    folder.push_back(drawable[i % std::min(count, drawable.size())]);
+  }
+  distinct = std::min(count, drawable.size());
+  return folder;
+}
+
+// The whole folder's time when threads take its files in turn, each file
+// drawn by thumbnail(file).
+template <typename Thumbnail>
+double TimeFolder(std::vector<FolderFile>& files, int threads, Thumbnail thumbnail) {
+  std::atomic<size_t> next(0);
+  const auto work = [&] {
+    for (size_t i = next++; i < files.size(); i = next++) thumbnail(files[i]);
+  };
+  const double start = NowMilliseconds();
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(work);
+  work();
+  for (std::thread& other : others) other.join();
+  return NowMilliseconds() - start;
+}
+
+// Each round: the folder through the DLL and in this process, from one
+// thread and from four, alternating.
+int RunFolder(const std::wstring& dll, const std::wstring& corpus, FILE* out, size_t count,
+              int rounds) {
+  TempFolder settings;
+  const Exports exports = BindExports(dll, settings);
+  if (!exports.previewBitmap) return 1;
+  size_t distinct = 0;
+  std::vector<FolderFile> files = SmallestFiles(corpus, count, distinct);
+  if (files.empty()) return 1;
+  const std::string name =
+      std::to_string(files.size()) + " files, " + std::to_string(distinct) + " distinct";
+  const auto ours = [&](FolderFile& file) {
+    HBITMAP bitmap = exports.previewBitmap(file.path.c_str(), kBoxes[0].side, kBoxes[0].side,
+                                           &file.content[0], static_cast<int>(file.content.size()));
+    if (bitmap) DeleteObject(bitmap);
+  };
+  const auto inProcess = [](FolderFile& file) {
+    TimeLunasvg(file.bytes, file.size);
+    TimePlatformCalls(file.path, file.size, true);
+  };
+  TimeFolder(files, 4, ours);  // the renderers started, as a host's later folders find them
+  for (int r = 0; r < rounds; ++r) {
+    for (int threads : {1, 4}) {
+      Append(out, {"folder", name, "ours", threads, TimeFolder(files, threads, ours), 256, 256});
+      Append(out, {"folder", name, "inprocess", threads, TimeFolder(files, threads, inProcess),
+                   256, 256});
+    }
+  }
+  return 0;
+}
+
 // The first thumbnail of a tiny drawing in this fresh process: ours starts
 // its renderer for it.
-int RunStart(const std::wstring& dll, const std::string& side, FILE* out) {
+int RunStart(const std::wstring& dll, FILE* out) {
   TempFolder folder;
-  const bool inProcess = side == "inprocess";
-  const Exports exports = inProcess ? BindInProcessCopy(dll, folder) : BindExports(dll, folder);
+  const Exports exports = BindExports(dll, folder);
   if (!exports.previewBitmap) return 1;
   const std::wstring tiny = folder.Write(L"tiny.svg", kTinyDrawing);
   std::string content = kTinyDrawing;
   const double first = TimeExport(exports, tiny, 256, content);
-  Append(out, {"start", "tiny.svg", inProcess ? "inprocess" : "ours", 0, first, 16, 16});
-  Append(out, {"renderers", "tiny.svg", inProcess ? "inprocess" : "ours", 0,
+  Append(out, {"start", "tiny.svg", "ours", 0, first, 16, 16});
+  Append(out, {"renderers", "tiny.svg", "ours", 0,
                static_cast<double>(RendererProcessIds().size()), 0, 0});
-  if (inProcess) UnloadCopy(exports);
   return 0;
 }
 
@@ -611,12 +639,12 @@ size_t PeakWorkingSet() {
   return counters.PeakWorkingSetSize;
 }
 
-// side: ours (the client of a renderer), inprocess (the copy) or lunasvg.
+// side: ours (the client of a renderer) or lunasvg (the whole render in
+// this process).
 int RunMemory(const std::wstring& dll, const std::wstring& file, FILE* out,
               const std::string& side) {
   TempFolder folder;
-  const Exports exports =
-      side == "inprocess" ? BindInProcessCopy(dll, folder) : BindExports(dll, folder);
+  const Exports exports = BindExports(dll, folder);
   const std::string bytes = ReadBytes(file);
   std::string content = bytes.substr(0, kHostContentBytes);
   const FittedSize size = FittedFor(bytes, kMaxRasterSide, kMaxRasterSide);
@@ -633,7 +661,6 @@ int RunMemory(const std::wstring& dll, const std::wstring& file, FILE* out,
   const size_t after = PeakWorkingSet();
   Append(out, {"memory", Narrow(file), side.c_str(), 0, static_cast<double>(after - before),
                size.width, size.height});
-  if (side == "inprocess") UnloadCopy(exports);
   return 0;
 }
 
@@ -733,7 +760,7 @@ int RunRendererMemory(const std::wstring& dll, const std::wstring& typical, FILE
 int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr,
-                 "usage: plugin_bench times|start|memory|renderer_memory <dll> ... <samples.tsv> ...\n");
+                 "usage: plugin_bench times|folder|start|memory|renderer_memory <dll> ... <samples.tsv> ...\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -743,8 +770,11 @@ int main(int argc, char** argv) {
   int status = 2;
   if (mode == "times") {
     status = RunTimes(dll, Widen(argv[3]), out, argc > 5 ? std::max(1, std::atoi(argv[5])) : 3);
+  } else if (mode == "folder") {
+    status = RunFolder(dll, Widen(argv[3]), out, argc > 5 ? std::max(1, std::atoi(argv[5])) : 1000,
+                       argc > 6 ? std::max(1, std::atoi(argv[6])) : 3);
   } else if (mode == "start") {
-    status = RunStart(dll, argv[3], out);
+    status = RunStart(dll, out);
   } else if (mode == "memory" && argc > 5) {
     status = RunMemory(dll, Widen(argv[3]), out, argv[5]);
   } else if (mode == "renderer_memory" && argc > 5) {

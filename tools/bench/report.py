@@ -18,8 +18,9 @@ from collections import defaultdict
 
 # Goals of the one-pass work order, as ratios of figures from one run.
 COMPOSITE_GOAL = 1.3                 # the pass at 8192 x 8192 against memcpy
-BOX_GOALS = {"thumbnail": 1.15, "view": 1.30}  # ours / (lunasvg + platform floor)
-MODE_GOALS = {"thumbnail": 1.15, "view": 1.03}  # through the renderer / in process
+# ours / (lunasvg + the platform floor with the DIB written), median over files
+BOX_GOALS = {"thumbnail": 1.15, "view": 1.05}
+IDLE_GOAL_PERCENT = 0.05             # an idle renderer's processor time, % of one core
 WHEEL_GOAL_MS = 16                   # SendMessageW(WM_MOUSEWHEEL) returns, median
 SHARP_GOAL = 0.8                     # the sharp picture / lunasvg's parse + render
 BEFORE_STEP_MS = (233.24, 577.09)    # a zoom step, median and p90, when the message waited
@@ -114,13 +115,16 @@ def composite_section(runs, cpu, lines):
 
 
 def box_section(rows, phase, title, lines):
-    files = {n: s for n, s in per_file(rows, phase).items() if {"ours", "lunasvg", "floor"} <= s.keys()}
+    files = {n: s for n, s in per_file(rows, phase).items()
+             if {"ours", "lunasvg", "floor", "written"} <= s.keys()}
     lines += [f"## {title}", "",
               "Every `.svg` of the corpus that lunasvg renders, through `ListGetPreviewBitmapW` "
               "(file read, parse, render, DIB section, the pass), against lunasvg's parse + render "
               "of the same bytes at the same fitted size and against the platform floor (the file "
-              "read with `CreateFileW`/`ReadFile`, and the DIB section of that size created and "
-              "freed), interleaved per file. Per file the median of its repetitions; the table gives "
+              "read with `CreateFileW`/`ReadFile`, and the DIB section of that size created on no "
+              "device context, as the plug-in makes it, each "
+              "of its bytes written once, which any render must do, and freed; the same without "
+              "the write is given beside it), interleaved per file. Per file the median of its repetitions; the table gives "
               "the median and p90 over the files.", ""]
     if not files:
         lines += ["No samples of our side: the plug-in's exports were missing from the built DLL.", ""]
@@ -128,89 +132,119 @@ def box_section(rows, phase, title, lines):
     ours = [s["ours"] for s in files.values()]
     luna = [s["lunasvg"] for s in files.values()]
     floor = [s["floor"] for s in files.values()]
-    ratio = [(s["ours"] / (s["lunasvg"] + s["floor"]), n, s) for n, s in files.items()]
+    written = [s["written"] for s in files.values()]
+    ratio = [(s["ours"] / (s["lunasvg"] + s["written"]), n, s) for n, s in files.items()]
+    bare = [s["ours"] / (s["lunasvg"] + s["floor"]) for s in files.values()]
     alone = [s["ours"] / s["lunasvg"] for s in files.values() if s["lunasvg"] > 0]
-    written = [s["written"] for s in files.values() if "written" in s]
-    with_written = [s["ours"] / (s["lunasvg"] + s["written"]) for s in files.values() if "written" in s]
     values = [r for r, *_ in ratio]
     lines += ["| figure | median | p90 |", "|---|---|---|",
               f"| ours, ms per file | {median(ours):.3f} | {percentile(ours, 0.9):.3f} |",
               f"| lunasvg parse+render, ms per file | {median(luna):.3f} | {percentile(luna, 0.9):.3f} |",
-              f"| platform floor, ms per file | {median(floor):.3f} | {percentile(floor, 0.9):.3f} |",
-              f"| ours / (lunasvg + floor) per file | {median(values):.3f} | {percentile(values, 0.9):.3f} |",
+              f"| platform floor with the DIB written once, ms per file | {median(written):.3f} | {percentile(written, 0.9):.3f} |",
+              f"| **ours / (lunasvg + floor with the DIB written) per file** | {median(values):.3f} | {percentile(values, 0.9):.3f} |",
+              f"| platform floor, the DIB left unwritten, ms per file | {median(floor):.3f} | {percentile(floor, 0.9):.3f} |",
+              f"| ours / (lunasvg + floor unwritten) per file | {median(bare):.3f} | {percentile(bare, 0.9):.3f} |",
               f"| ours / lunasvg per file | {median(alone):.3f} | {percentile(alone, 0.9):.3f} |",
-              ] + ([f"| floor with the DIB written once, ms per file | {median(written):.3f} | {percentile(written, 0.9):.3f} |",
-                   f"| ours / (lunasvg + floor with the DIB written) per file | {median(with_written):.3f} | "
-                   f"{percentile(with_written, 0.9):.3f} |"] if written else []) + [
               "", f"{len(files)} files. Highest ratios:", "",
-              "| file | ours ms | lunasvg ms | floor ms | ratio |", "|---|---|---|---|---|"]
+              "| file | ours ms | lunasvg ms | floor (written) ms | ratio |", "|---|---|---|---|---|"]
     for r, name, s in sorted(ratio, key=lambda t: t[0], reverse=True)[:5]:
-        lines.append(f"| `{short_name(name)}` | {s['ours']:.3f} | {s['lunasvg']:.3f} | {s['floor']:.3f} | {r:.2f} |")
+        lines.append(f"| `{short_name(name)}` | {s['ours']:.3f} | {s['lunasvg']:.3f} | {s['written']:.3f} | {r:.2f} |")
     lines.append("")
     return {"ratio": median(values), "p90": percentile(values, 0.9), "ours": median(ours),
             "lunasvg": median(luna), "floor": median(floor), "values": values,
-            "written": median(written) if written else None,
-            "with_written": median(with_written) if with_written else None}
+            "written": median(written)}
 
 
-def mode_section(rows, lines):
-    lines += ["## Through the renderer against in process (64-bit DLL under wine64)", "",
-              "The same files and boxes as above, through two copies of the DLL loaded in one "
-              "process: the built one, with `dorpane-render64.exe` beside it, which draws in its "
-              "renderer, and a copy in a temporary folder without it, which draws in the calling "
-              "process; interleaved per file with the figures above. Per file the median of its "
-              "repetitions, then renderer / in-process per file; the table gives the median and "
-              "p90 over the files.", "",
-              "| box | files | renderer ms | in-process ms | renderer / in-process | p90 |",
-              "|---|---|---|---|---|---|"]
+def folder_section(rows, lines):
+    runs = defaultdict(list)
+    name = None
+    for p, n, side, threads, value, _, _ in rows:
+        if p == "folder":
+            runs[(side, threads)].append(value)
+            name = n
+    lines += ["## A folder of small drawings as thumbnails (64-bit DLL under wine64)", "",
+              "The smallest drawings of the corpus that lunasvg renders, each file again from the "
+              "start when there are fewer than asked for, as a folder a host shows as thumbnails "
+              "at 256 x 256: host threads take the files in turn, each through "
+              "`ListGetPreviewBitmapW`; in process, the same threads draw the same files with "
+              "lunasvg (parse + render at the fitted size) and the platform floor with the DIB "
+              "written. The folder is shown once through the DLL before the timed rounds (its "
+              "renderers started, as a host's later folders find them); then each round times "
+              "the whole folder both ways from one thread and from four, alternating. Medians "
+              "over the rounds.", ""]
+    if not runs:
+        lines += ["No samples.", ""]
+        return None
+    count = int(name.split()[0])
+    lines += [f"{name}.", "",
+              "| host threads | rounds | ours ms | ours files/s | in process ms | in process files/s | ours / in process |",
+              "|---|---|---|---|---|---|---|"]
     figures = {}
-    for phase in ("thumbnail", "view"):
-        files = {n: s for n, s in per_file(rows, phase).items() if {"ours", "inprocess"} <= s.keys()}
-        if not files:
-            lines.append(f"| {phase} | 0 | | | no samples | |")
+    for threads in sorted({t for _, t in runs}):
+        ours, here = runs.get(("ours", threads)), runs.get(("inprocess", threads))
+        if not ours or not here:
             continue
-        values = [s["ours"] / s["inprocess"] for s in files.values() if s["inprocess"] > 0]
-        figures[phase] = {"ratio": median(values), "p90": percentile(values, 0.9), "values": values}
-        lines.append(f"| {phase} | {len(files)} | {median([s['ours'] for s in files.values()]):.3f} | "
-                     f"{median([s['inprocess'] for s in files.values()]):.3f} | "
-                     f"{median(values):.3f} | {percentile(values, 0.9):.3f} |")
+        figures[threads] = (median(ours), median(here), median(ours) / median(here))
+        lines.append(f"| {threads} | {len(ours)} | {median(ours):.0f} | {1000 * count / median(ours):.0f} | "
+                     f"{median(here):.0f} | {1000 * count / median(here):.0f} | {figures[threads][2]:.2f} |")
     lines.append("")
-    return figures
+    return {"count": count, "threads": figures}
+
+
+def idle_section(rows, lines):
+    idle = [value for p, _, side, _, value, _, _ in rows if p == "idle" and side == "percent"]
+    lines += ["## An idle renderer", "",
+              "`tools/bench/renderer_idle.sh`: one thumbnail through the built plug-in starts a "
+              "renderer; after a second, the renderer's processor time over 10 s, read from "
+              "Linux's own account of its threads (`/proc/PID/task/*/schedstat`), as a share of "
+              "one core.", ""]
+    if not idle:
+        lines += ["No sample.", ""]
+        return None
+    lines += [f"An idle renderer used {idle[0]:.3f} % of a core over 10 s.", ""]
+    return idle[0]
+
+
+def platform_section(rows, lines):
+    costs = [(name, value) for p, name, _, _, value, _, _ in rows if p == "platform"]
+    lines += ["## The platform's calls, each on its own", "",
+              "`platform_costs.exe` under wine64: the average of each Windows call that a request "
+              "through the renderer makes, repeated on its own (microseconds).", ""]
+    if not costs:
+        lines += ["No samples.", ""]
+        return {}
+    lines += ["| call | us |", "|---|---|"] + [f"| {name} | {value:.1f} |" for name, value in costs] + [""]
+    return dict(costs)
 
 
 def start_section(rows, lines):
     lines += ["## The renderer's start", "",
-              "Cold: the first thumbnail (256 x 256) of a tiny drawing in a fresh process, through "
-              "the DLL with its renderer (which starts the renderer for it) and through the copy "
-              "without one, each in its own processes, alternating. Warm: later thumbnails of the "
-              "same drawing, to a renderer the plug-in keeps, against the copy, interleaved in the "
-              "process of the thumbnails above. Medians over the processes and the requests.", ""]
-    cold = defaultdict(list)
-    renderers = defaultdict(list)
+              "Cold: the first thumbnail (256 x 256) of a tiny drawing in a fresh process, which "
+              "starts the renderer for it, one process after another. Warm: later thumbnails of "
+              "the same drawing, to a renderer the plug-in keeps, in the process of the thumbnails "
+              "above, interleaved with lunasvg's parse + render of it and the platform floor with "
+              "the DIB written: what a request costs beyond its drawing. Medians over the "
+              "processes and the requests.", ""]
+    cold, warm = [], defaultdict(list)
+    renderers = set()
     for p, name, side, _, value, _, _ in rows:
         if p == "start":
-            cold[side].append(value)
+            cold.append(value)
         elif p == "renderers" and name == "tiny.svg":
-            renderers[side].append(int(value))
-    warm = defaultdict(list)
-    for p, _, side, _, value, _, _ in rows:
-        if p == "warm":
+            renderers.add(int(value))
+        elif p == "warm":
             warm[side].append(value)
-    lines += ["| start | samples | renderer ms (median) | p90 | in-process ms (median) | p90 | renderer / in-process |",
-              "|---|---|---|---|---|---|---|"]
-    figures = {}
-    for label, samples in (("cold", cold), ("warm", warm)):
-        if not samples.get("ours") or not samples.get("inprocess"):
-            lines.append(f"| {label} | 0 | no samples | | | | |")
-            continue
-        ours, alone = samples["ours"], samples["inprocess"]
-        figures[label] = (median(ours), median(alone), median(ours) / median(alone))
-        lines.append(f"| {label} | {len(ours)} + {len(alone)} | {median(ours):.2f} | {percentile(ours, 0.9):.2f} | "
-                     f"{median(alone):.2f} | {percentile(alone, 0.9):.2f} | {figures[label][2]:.2f} |")
-    lines += ["", "Renderer processes after the cold start's thumbnail: with the renderer "
-              f"{sorted(set(renderers.get('ours', [])))}, in process {sorted(set(renderers.get('inprocess', [])))} "
+    lines += ["| start | samples | ours ms (median) | p90 | lunasvg + floor (written) ms | ours / (lunasvg + floor) |",
+              "|---|---|---|---|---|---|"]
+    if cold:
+        lines.append(f"| cold | {len(cold)} | {median(cold):.2f} | {percentile(cold, 0.9):.2f} | | |")
+    if warm.get("ours") and warm.get("lunasvg") and warm.get("written"):
+        floor = median(warm["lunasvg"]) + median(warm["written"])
+        lines.append(f"| warm | {len(warm['ours'])} | {median(warm['ours']):.3f} | "
+                     f"{percentile(warm['ours'], 0.9):.3f} | {floor:.3f} | {median(warm['ours']) / floor:.2f} |")
+    lines += ["", f"Renderer processes after the cold start's thumbnail: {sorted(renderers)} "
               "(counted by a toolhelp snapshot of this process's children).", ""]
-    return figures
+    return {"warm": median(warm["ours"]) if warm.get("ours") else None}
 
 
 def renderer_memory_section(rows, lines):
@@ -314,18 +348,18 @@ def identity_section(rows, lines):
     results = defaultdict(list)
     undrawn = defaultdict(list)
     for p, name, side, _, value, _, _ in rows:
-        if p in ("identical", "same_modes"):
+        if p == "identical":
             results[(p, side)].append((value == 1.0, name))
         elif p == "no_bitmap":
             undrawn[side].append(name)
     lines += ["## Pixels", "",
-              "Each file's bitmap from the export, compared byte for byte with lunasvg's bitmap "
+              "Each file's bitmap from the export (drawn in the renderer), compared byte for byte "
+              "with lunasvg's own drawing placed in the raster as the pipeline places it, "
               "un-premultiplied by the library (`convertToRGBA`) and composited onto white by "
-              "(A x C + 255 x (255 - A)) / 255; and the bitmap drawn through the renderer compared "
-              "byte for byte with the in-process copy's. A file the export drew no bitmap for (its "
+              "(A x C + 255 x (255 - A)) / 255. A file the export drew no bitmap for (its "
               "thumbnail budget spent at that size) has nothing to compare and is listed apart.", "",
               "| comparison | box | files | identical |", "|---|---|---|---|"]
-    labels = {"identical": "lunasvg + exact formula", "same_modes": "renderer = in process"}
+    labels = {"identical": "lunasvg + exact formula"}
     for (phase, side), outcomes in sorted(results.items()):
         same = sum(1 for ok, _ in outcomes if ok)
         lines.append(f"| {labels[phase]} | {side} | {len(outcomes)} | {same} |")
@@ -343,23 +377,21 @@ def identity_section(rows, lines):
 def memory_section(rows, lines):
     lines += ["## Peak working set of one 8192 x 8192 render", "",
               "Growth of `PeakWorkingSetSize` (`K32GetProcessMemoryInfo`) across one call in a "
-              "fresh process: the in-process copy of the DLL (the whole render in the calling "
-              "process, as before the renderer) and the DLL with its renderer (the calling process "
-              "only; the render's memory is the renderer's, above) through `ListGetPreviewBitmapW`, "
-              "lunasvg alone through `loadFromData` + `renderToBitmap`.", ""]
+              "fresh process: the DLL through `ListGetPreviewBitmapW` (the calling process only; "
+              "the render's memory is the renderer's, above), and lunasvg alone through "
+              "`loadFromData` + `renderToBitmap` (the whole render in the calling process).", ""]
     memory = {side: (value, w, h, name) for p, name, side, _, value, w, h in rows if p == "memory"}
-    if "inprocess" not in memory:
-        lines += ["No sample of the in-process copy (export missing or the render failed).", ""]
+    if "ours" not in memory:
+        lines += ["No sample of the DLL (export missing or the render failed).", ""]
         return None
-    value, w, h, name = memory["inprocess"]
+    value, w, h, name = memory["ours"]
     lines += [f"File `{short_name(name)}` fitted to {w} x {h}: lunasvg's bitmap is "
               f"{4 * w * h / 2**20:.1f} MiB, the DIB {bgr_stride(w) * h / 2**20:.1f} MiB.", "",
-              "| figure | MiB |", "|---|---|", f"| in process, peak growth | {value / 2**20:.1f} |"]
-    if "ours" in memory:
-        lines.append(f"| with the renderer, the calling process's peak growth | {memory['ours'][0] / 2**20:.1f} |")
+              "| figure | MiB |", "|---|---|",
+              f"| the DLL, the calling process's peak growth | {value / 2**20:.1f} |"]
     if "lunasvg" in memory:
         lines.append(f"| lunasvg alone, peak growth | {memory['lunasvg'][0] / 2**20:.1f} |")
-    lines += [f"| before the one pass | {PREVIOUS_PEAK_MIB:.1f} |", ""]
+    lines += [f"| before the one pass (the whole render in process) | {PREVIOUS_PEAK_MIB:.1f} |", ""]
     return value
 
 
@@ -379,7 +411,7 @@ def sorted_panel(axis, series, goal, title, ylabel, log=False):
     axis.legend(fontsize=7)
 
 
-def chart(runs, boxes, modes, viewer, png):
+def chart(runs, boxes, folder, viewer, png):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -415,12 +447,19 @@ def chart(runs, boxes, modes, viewer, png):
         axis.axhline(BOX_GOALS[phase], color="red", linestyle="--", label="goal")
         axis.set_yscale("log")
         axis.set_xlabel("files, sorted by ratio")
-        axis.set_ylabel("ours / (lunasvg + platform floor)")
+        axis.set_ylabel("ours / (lunasvg + floor, DIB written)")
         axis.set_title(title)
         axis.legend()
-    sorted_panel(grid[1][0], [(box, modes.get(box, {}).get("values", [])) for box in ("thumbnail", "view")],
-                 [(MODE_GOALS[box], f"goal {box} {MODE_GOALS[box]}") for box in ("thumbnail", "view")],
-                 "Renderer / in process", "renderer / in process, per file", log=True)
+    axis = grid[1][0]
+    threads = sorted((folder or {}).get("threads", {}))
+    count = (folder or {}).get("count", 0)
+    for k, (label, index) in enumerate((("through the DLL", 0), ("in process", 1))):
+        rates = [1000 * count / folder["threads"][t][index] for t in threads]
+        axis.bar([j + 0.4 * k for j in range(len(threads))], rates, 0.38, label=label)
+    axis.set_xticks([j + 0.2 for j in range(len(threads))], [f"{t} host thread(s)" for t in threads])
+    axis.set_ylabel("thumbnails per second (median round)")
+    axis.set_title(f"A folder of {count} small drawings")
+    axis.legend(fontsize=7)
     sorted_panel(grid[1][1], [("notch", (viewer or {}).get("returns", []))],
                  [(WHEEL_GOAL_MS, f"goal {WHEEL_GOAL_MS} ms")],
                  "Viewer: SendMessageW(WM_MOUSEWHEEL) returns", "ms per notch (median per file)")
@@ -444,12 +483,14 @@ def main(composite_json, samples_tsv, markdown, png):
     composite = composite_section(runs, cpu, body)
     boxes = {"thumbnail": box_section(rows, "thumbnail", "Thumbnails 256 x 256 (64-bit DLL under wine64)", body),
              "view": box_section(rows, "view", "A view's box, 1920 x 1920 (64-bit DLL under wine64)", body)}
-    modes = mode_section(rows, body)
+    folder = folder_section(rows, body)
+    idle = idle_section(rows, body)
     identical = identity_section(rows, body)
-    start_section(rows, body)
+    start = start_section(rows, body)
     renderer_memory_section(rows, body)
     viewer = viewer_section(rows, body)
     peak = memory_section(rows, body)
+    costs = platform_section(rows, body)
 
     goals = ["## Goals", "", "| goal | measured | verdict |", "|---|---|---|"]
     notes = []
@@ -459,19 +500,21 @@ def main(composite_json, samples_tsv, markdown, png):
         if f is None:
             goals.append(f"| {label} <= {goal}x (lunasvg + floor) | no samples | not measured |")
             continue
-        goals.append(f"| {label}: ours <= {goal}x (lunasvg + platform floor), median over files "
+        goals.append(f"| {label}: ours <= {goal}x (lunasvg + platform floor with the DIB written), median over files "
                      f"| {f['ratio']:.3f}x (p90 {f['p90']:.3f}x) | {verdict(f['ratio'] <= goal)} |")
         if f["ratio"] > goal:
-            rest = f["ours"] - f["lunasvg"] - f["floor"]
+            rest = f["ours"] - f["lunasvg"] - f["written"]
             note = (f"- {label}: the median file takes {f['ours']:.3f} ms against "
-                    f"{f['lunasvg']:.3f} ms for lunasvg and {f['floor']:.3f} ms for the platform "
-                    f"floor (medians over files), leaving {rest:.3f} ms for everything else "
-                    "(decoding, the budget's counting, the pass, writing the DIB).")
-            if f["written"] is not None:
-                note += (f" Writing each byte of the fresh DIB once, which any render must do, "
-                         f"raises the floor to {f['written']:.3f} ms (its pages are faulted in "
-                         f"one by one under Wine); against that floor ours is "
-                         f"{f['with_written']:.3f}x.")
+                    f"{f['lunasvg']:.3f} ms for lunasvg and {f['written']:.3f} ms for the platform "
+                    f"floor with the DIB written (medians over files), leaving {rest:.3f} ms for the "
+                    "request to the renderer and its answer, the pixel section and the pass.")
+            if phase == "thumbnail" and start.get("warm") is not None:
+                note += (f" A thumbnail of a tiny drawing, whose drawing costs next to nothing, "
+                         f"takes {start['warm']:.3f} ms through the renderer.")
+            thread = costs.get("thread started and ended")
+            if phase == "thumbnail" and thread is not None:
+                note += (f" Of that, the worker thread each thumbnail's document starts costs "
+                         f"{thread / 1000:.3f} ms on its own under Wine.")
             notes.append(note)
     for source in (1, 0):
         r = composite.get(("CompositeDispatched", 8192, 8192, source))
@@ -487,14 +530,16 @@ def main(composite_json, samples_tsv, markdown, png):
                          "where pixels are neither opaque nor transparent it also un-premultiplies "
                          "(a table load and two 16-bit multiplies per channel pair) before the exact "
                          "divide by 255.")
-    for label, phase in (("thumbnail 256x256", "thumbnail"), ("view 1920x1920", "view")):
-        goal = MODE_GOALS[phase]
-        f = modes.get(phase)
-        if f is None:
-            goals.append(f"| {label}: through the renderer <= {goal}x in process | no samples | not measured |")
-            continue
-        goals.append(f"| {label}: through the renderer <= {goal}x in process, median over files "
-                     f"| {f['ratio']:.3f}x (p90 {f['p90']:.3f}x) | {verdict(f['ratio'] <= goal)} |")
+    if idle is None:
+        goals.append(f"| an idle renderer uses < {IDLE_GOAL_PERCENT} % of a core over 10 s | no sample | not measured |")
+    else:
+        goals.append(f"| an idle renderer uses < {IDLE_GOAL_PERCENT} % of a core over 10 s | {idle:.3f} % "
+                     f"| {verdict(idle < IDLE_GOAL_PERCENT)} |")
+    for threads, (ours, here, ratio) in sorted((folder or {}).get("threads", {}).items()):
+        goals.append(f"| a folder of {folder['count']} small drawings as thumbnails, {threads} host "
+                     f"thread(s): through the DLL / in process (time) | {ratio:.2f}x "
+                     f"({1000 * folder['count'] / ours:.0f} against {1000 * folder['count'] / here:.0f} files/s) "
+                     "| no goal: reported |")
     if viewer is None:
         goals += [f"| viewer: wheel notch returns in <= {WHEEL_GOAL_MS} ms | no samples | not measured |",
                   f"| viewer: sharp picture <= {SHARP_GOAL}x lunasvg parse + render | no samples | not measured |"]
@@ -516,11 +561,11 @@ def main(composite_json, samples_tsv, markdown, png):
                          "median file, so keeping it can save no more than that: these files' time is "
                          "their drawing (filters, most of them), which a kept parse does not shorten.")
     if peak is not None:
-        goals.append(f"| peak of an 8192x8192 render in process below {PREVIOUS_PEAK_MIB} MiB "
+        goals.append(f"| peak of an 8192x8192 render in the calling process below {PREVIOUS_PEAK_MIB} MiB "
                      f"| {peak / 2**20:.1f} MiB | {verdict(peak / 2**20 < PREVIOUS_PEAK_MIB)} |")
     else:
         goals.append("| peak of an 8192x8192 render | no sample | not measured |")
-    labels = {"identical": "identical to lunasvg + exact formula", "same_modes": "identical through the renderer and in process"}
+    labels = {"identical": "identical to lunasvg + exact formula"}
     compared, undrawn = identical
     for (phase, side), (same, total) in sorted(compared.items()):
         apart = f" ({undrawn[side]} drew no bitmap)" if undrawn.get(side) else ""
@@ -533,7 +578,7 @@ def main(composite_json, samples_tsv, markdown, png):
 
     with open(markdown, "w") as f:
         f.write("\n".join(lines + goals + body))
-    chart(runs, boxes, modes, viewer, png)
+    chart(runs, boxes, folder, viewer, png)
 
 
 if __name__ == "__main__":
