@@ -31,10 +31,10 @@
 // "folder" times a folder of small files as thumbnails, whole, from one host
 // thread and from four (step: the threads): side ours through the DLL, side
 // inprocess lunasvg and the written floor in this process. The viewer's
-// phases, over the files slowest at the view's box and a generated plot: "open" (sides returned: ListLoadW's return, drawn:
-// the first picture painted, lunasvg), "wheel" (SendMessageW's return for
-// one notch) and "sharp" (until that notch's picture is painted; sides ours
-// and lunasvg).
+// phases, over the files slowest at the view's box and a generated plot:
+// "open" (sides returned: ListLoadW's return, drawn: the first picture
+// painted, lunasvg), "wheel" (SendMessageW's return for one notch) and
+// "sharp" (until that notch's picture is painted; sides ours and lunasvg).
 // "start" times the first thumbnail of a tiny drawing in a fresh process
 // ("renderers" counts the renderer processes after it). "memory" runs one
 // 8192 x 8192 render in a fresh process and records the growth of the peak
