@@ -115,8 +115,11 @@ def composite_section(runs, cpu, lines):
 
 
 def box_section(rows, phase, title, lines):
+    # A box the export drew nothing for (its budget spent) took no drawing's
+    # time: its ratio would flatter ours.
+    undrawn = {name for p, name, side, *_ in rows if p == "no_bitmap" and side == phase}
     files = {n: s for n, s in per_file(rows, phase).items()
-             if {"ours", "lunasvg", "floor", "written"} <= s.keys()}
+             if {"ours", "lunasvg", "floor", "written"} <= s.keys() and n not in undrawn}
     lines += [f"## {title}", "",
               "Every `.svg` of the corpus that lunasvg renders, through `ListGetPreviewBitmapW` "
               "(file read, parse, render, DIB section, the pass), against lunasvg's parse + render "
@@ -124,7 +127,8 @@ def box_section(rows, phase, title, lines):
               "read with `CreateFileW`/`ReadFile`, and the DIB section of that size created on no "
               "device context, as the plug-in makes it, each "
               "of its bytes written once, which any render must do, and freed; the same without "
-              "the write is given beside it), interleaved per file. Per file the median of its repetitions; the table gives "
+              "the write is given beside it), interleaved per file; a file the export drew no "
+              "bitmap for is left out (see Pixels). Per file the median of its repetitions; the table gives "
               "the median and p90 over the files.", ""]
     if not files:
         lines += ["No samples of our side: the plug-in's exports were missing from the built DLL.", ""]

@@ -69,7 +69,7 @@ echo "the platform's calls..."
 # Into files, not pipes: a Wine process started here may outlive its program
 # and would hold a pipe open.
 /usr/lib/wine/wine64 build/win64/tools/bench/platform_costs.exe >"$out/platform.txt"
-awk -F '\t' 'NF == 2 { printf "platform\t%s\tus\t0\t%s\t0\t0\n", $1, $2 }' \
+awk -F '\t' 'NF == 2 { sub(/\r$/, "", $2); printf "platform\t%s\tus\t0\t%s\t0\t0\n", $1, $2 }' \
   "$out/platform.txt" >>"$samples"
 echo "an idle renderer's processor time..."
 tools/bench/renderer_idle.sh >"$out/idle.txt"
