@@ -177,13 +177,15 @@ PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
   return section;
 }
 
-// The request's pixel section: the spare when it fits, else a new one.
+// The request's pixel section: the spare when it fits, else a new one. The
+// renderer lets go of a spare that a render does not draw into, so the
+// spare is forgotten here either way: named again by a later request, its
+// handle would be closed in the renderer, or another section's.
 PixelSection TakePixelSection(RendererSlot& slot, uint64_t bytes) {
-  if (slot.spare.local && slot.spare.bytes == bytes) {
-    const PixelSection spare = slot.spare;
-    slot.spare = {nullptr, 0, 0};
-    return spare;
-  }
+  PixelSection spare = slot.spare;
+  slot.spare = {nullptr, 0, 0};
+  if (spare.local && spare.bytes == bytes) return spare;
+  CloseIfOpen(spare.local);
   return NewPixelSection(slot.renderer.process, bytes);
 }
 

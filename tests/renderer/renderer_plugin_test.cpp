@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "../common/hostile_files.h"
 #include "../common/svg_pieces.h"
 #include "../plugin/plugin_library.h"
+#include "../plugin/screen.h"
 #include "../windows/temp_folder.h"
 #include "renderer_processes.h"
 
@@ -132,6 +134,35 @@ TEST_F(RendererPluginTest, ARendererKilledInTheMiddleOfARequestIsReplaced) {
   EXPECT_GT(killed, 0);
   EXPECT_EQ(bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue());
+}
+
+// A viewer's renders and a folder's thumbnails share the renderers: a
+// viewer that changes file between thumbnails of one size must not leave a
+// thumbnail a pixel section its renderer has already let go of.
+TEST_F(RendererPluginTest, ThumbnailsBetweenViewerFileChangesAreAllDrawn) {
+  const HWND host = CreateHostWindow(300, 200);
+  ASSERT_NE(host, nullptr);
+  const std::wstring views[2] = {folder.Write(L"view-a.svg", Filled("#101010")),
+                                 folder.Write(L"view-b.svg", Filled("#202020"))};
+  const HWND viewer = plugin.ListLoadW(host, views[0].c_str(), 0);
+  ASSERT_NE(viewer, nullptr);
+  WaitUntilDrawn(viewer);
+  int drawn = 0;
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t rgb = 0x400000u + 0x0500u * uint32_t(round) + uint32_t(round);
+    char colour[8];
+    std::snprintf(colour, sizeof(colour), "#%06x", rgb);
+    HBITMAP bitmap = Thumbnail(L"thumb" + std::to_wstring(round) + L".svg", Filled(colour), 96, 96);
+    if (bitmap && PixelAt(bitmap, 10, 10) == rgb && PixelAt(bitmap, 90, 40) == rgb) ++drawn;
+    if (bitmap) DeleteObject(bitmap);
+    EXPECT_EQ(plugin.ListLoadNextW(host, viewer, views[(round + 1) % 2].c_str(), 0), 0);
+    WaitUntilDrawn(viewer);
+  }
+  EXPECT_EQ(drawn, kRounds);
+  plugin.ListCloseWindow(viewer);
+  DestroyWindow(host);
 }
 
 TEST_F(RendererPluginTest, ASuspendedRendererIsEndedAtItsDeadlineAndTheNextFileDraws) {

@@ -18,6 +18,7 @@ if(WIN32)
   # Through the built plug-in, loaded by path as the host loads it.
   add_executable(renderer_plugin_tests renderer/renderer_plugin_test.cpp
                                        renderer/renderer_processes.cpp plugin/plugin_library.cpp
+                                       plugin/screen.cpp common/window_capture.cpp
                                        windows/temp_folder.cpp common/hostile_files.cpp
                                        common/encoded_text.cpp)
   target_compile_definitions(renderer_plugin_tests PRIVATE
