@@ -8,6 +8,7 @@
 #include "raster/render.h"
 #include "render_client/renderer_policy.h"
 #include "render_client/renderer_process.h"
+#include "render_client/section_security.h"
 #include "renderer/handoff.h"
 
 // What a document keeps of the pool between its renders: its key (hashed
@@ -167,10 +168,7 @@ void CloseRemote(HANDLE process, uint64_t remote) {
 // A new pixel section, handed into the renderer: a null local handle when
 // it could not be made, a zero remote one when it could not be handed over.
 PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
-  PixelSection section = {CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                             static_cast<DWORD>(bytes >> 32),
-                                             static_cast<DWORD>(bytes), nullptr),
-                          0, bytes};
+  PixelSection section = {CreateSharedSection(bytes), 0, bytes};
   if (section.local) {
     DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote);
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render_client/section_security.h"
+
 namespace {
 
 bool RunsOn64BitWindows() {
@@ -143,22 +145,28 @@ HANDLE RestrictedLowToken(const SecurityFunctions& functions) {
 // Starts are one at a time, so no other renderer inherits them meanwhile.
 SRWLOCK startLock = SRWLOCK_INIT;
 
-// The renderer may only read the bytes window: it inherits a handle of
-// read access alone, made for its start.
-HANDLE ReadOnlyHandle(HANDLE section) {
-  HANDLE readOnly = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &readOnly, FILE_MAP_READ,
+// The renderer inherits handles made for its start with the access it
+// needs and no more (the bytes window for reading only), since a section's
+// security lets nobody widen a handle's access (section_security.h).
+HANDLE HandleWithAccess(HANDLE section, DWORD access) {
+  HANDLE narrowed = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &narrowed, access,
                        FALSE, 0)) {
     return nullptr;
   }
-  return readOnly;
+  return narrowed;
 }
 
 bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProcess& renderer) {
-  const HANDLE windowForRenderer = ReadOnlyHandle(renderer.bytesWindow);
-  if (!windowForRenderer) return false;
-  HANDLE inherited[4] = {renderer.controlSection, renderer.request, renderer.done,
-                         windowForRenderer};
+  HANDLE windowForRenderer = HandleWithAccess(renderer.bytesWindow, FILE_MAP_READ);
+  HANDLE controlForRenderer =
+      HandleWithAccess(renderer.controlSection, FILE_MAP_READ | FILE_MAP_WRITE);
+  if (!windowForRenderer || !controlForRenderer) {
+    CloseIfOpen(windowForRenderer);
+    CloseIfOpen(controlForRenderer);
+    return false;
+  }
+  HANDLE inherited[4] = {controlForRenderer, renderer.request, renderer.done, windowForRenderer};
   for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   std::wstring commandLine = L"\"" + path + L"\"";
   for (HANDLE handle : inherited) {
@@ -199,6 +207,7 @@ bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProces
   if (startup.lpAttributeList) DeleteProcThreadAttributeList(list);
   for (HANDLE handle : inherited) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
   CloseHandle(windowForRenderer);
+  CloseHandle(controlForRenderer);
   if (!created) return false;
   if (!AssignProcessToJobObject(job, started.hProcess)) {
     TerminateProcess(started.hProcess, 1);
@@ -213,12 +222,10 @@ bool CreateContainedProcess(const std::wstring& path, HANDLE job, RendererProces
 }
 
 bool CreateSharedObjects(RendererProcess& renderer) {
-  renderer.controlSection = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                               sizeof(RendererControl), nullptr);
+  renderer.controlSection = CreateSharedSection(sizeof(RendererControl));
   renderer.request = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   renderer.done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  renderer.bytesWindow = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                            static_cast<DWORD>(kBytesWindowBytes), nullptr);
+  renderer.bytesWindow = CreateSharedSection(kBytesWindowBytes);
   if (!renderer.controlSection || !renderer.request || !renderer.done || !renderer.bytesWindow) {
     return false;
   }

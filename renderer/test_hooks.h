@@ -9,7 +9,9 @@
 //   <!--renderer-test:hang-->   makes it sleep for ever, ignoring its cancel flag;
 //   <!--renderer-test:map-bytes-writable-->  ends it if the section that
 //                               holds the document's bytes (bytesSection) can be
-//                               mapped for writing, which it must not be.
+//                               mapped for writing, which it must not be;
+//   <!--renderer-test:upgrade-handles-->  ends it if any section handle it
+//                               holds can be duplicated with wider access.
 #pragma once
 
 #include <windows.h>

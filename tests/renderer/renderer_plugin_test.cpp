@@ -136,6 +136,28 @@ TEST_F(RendererPluginTest, ARendererKilledInTheMiddleOfARequestIsReplaced) {
   EXPECT_TRUE(DrawsBlue());
 }
 
+// The renderer tries to widen every section handle it holds for a request
+// (the control block, the bytes window, a large document's own section, the
+// pixel section) and ends itself if one widens: each thumbnail draws only
+// when none did. A second thumbnail of the size takes the spare section.
+TEST_F(RendererPluginTest, NoHandleTheRendererHoldsCanBeWidened) {
+  const std::string hook = "<!--renderer-test:upgrade-handles-->";
+  const std::string inWindow = Drawing(hook + "<rect width='100' height='50' fill='#0000ff'/>");
+  const std::string ownSection =
+      Drawing("<!--" + std::string(1 << 21, 'x') + "-->" + hook +
+              "<rect width='100' height='50' fill='#0000ff'/>");
+  int round = 0;
+  for (const std::string* text : {&inWindow, &ownSection, &inWindow, &ownSection}) {
+    SCOPED_TRACE(round);
+    HBITMAP bitmap = Thumbnail(L"widen" + std::to_wstring(round++) + L".svg", *text);
+    EXPECT_NE(bitmap, nullptr) << "the renderer widened a handle";
+    if (bitmap) {
+      EXPECT_EQ(PixelAt(bitmap, 10, 10), 0x0000FFu);
+      DeleteObject(bitmap);
+    }
+  }
+}
+
 // A viewer's renders and a folder's thumbnails share the renderers: a
 // viewer that changes file between thumbnails of one size must not leave a
 // thumbnail a pixel section its renderer has already let go of.
