@@ -3,24 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-FileKey KeyOfBytes(const char* data, size_t length) {
-  // FNV-1a over 8-byte words, then the tail byte by byte: one multiply per
-  // word keeps a file of hundreds of megabytes to a fraction of a second.
-  constexpr uint64_t kPrime = 0x100000001b3ull;
-  uint64_t hash = 0xcbf29ce484222325ull;
-  size_t at = 0;
-  for (; at + 8 <= length; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    hash = (hash ^ word) * kPrime;
-  }
-  for (; at < length; ++at) hash = (hash ^ static_cast<uint8_t>(data[at])) * kPrime;
-  return {length, hash};
-}
-
 bool IsRefused(const RefusedFiles& refused, FileKey key) {
   return std::any_of(refused.keys.begin(), refused.keys.end(), [&](const FileKey& known) {
-    return known.length == key.length && known.hash == key.hash;
+    return std::memcmp(known.digest, key.digest, sizeof(key.digest)) == 0;
   });
 }
 

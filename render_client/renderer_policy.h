@@ -7,17 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-// A file's bytes as the pool remembers them: their length and a 64-bit hash
-// of all of them. Another file with the same key is taken for the same one.
+// A file's bytes as the pool remembers them: the SHA-256 of all of them
+// (file_key.h). Another file with the same key is taken for the same one.
 struct FileKey {
-  uint64_t length;
-  uint64_t hash;
+  uint8_t digest[32];
 };
 
-FileKey KeyOfBytes(const char* data, size_t length);
-
-// Files that ended a renderer (a crash, its memory cap, its deadline), never
-// drawn again while the host runs, in either mode. At most kMaxRefusedFiles
+// Files that ended renderers (renderer_pool.h says when), never drawn again
+// while the host runs, in either mode. At most kMaxRefusedFiles
 // are remembered, the oldest forgotten first, so a folder of hostile files
 // cannot grow the host without end.
 constexpr size_t kMaxRefusedFiles = 4096;

@@ -1,13 +1,19 @@
 #include "render_client/renderer_pool.h"
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "raster/composite.h"
 #include "raster/fit.h"
 #include "raster/render.h"
+#include "render_client/file_key.h"
 #include "render_client/renderer_policy.h"
 #include "render_client/renderer_process.h"
+#include "render_client/section_security.h"
 #include "render_client/section_security.h"
 #include "renderer/handoff.h"
 
@@ -16,6 +22,7 @@
 struct RendererLease {
   uint64_t documentId;
   FileKey key;
+  bool keyed;           // false: the key could not be made, the file is never refused
   int slot;             // -1: none yet
   uint64_t spareBytes;  // a thumbnail's pixel section size, for the next one (0: none)
 };
@@ -33,6 +40,14 @@ struct RendererSlot {
   RendererProcess renderer;
   bool busy;
   uint64_t keptDocumentId;  // the parse it keeps (0: none)
+  // What this renderer has drawn, in the pool's own records: one that has
+  // taken requests of a single document is fresh for it (no memory or
+  // state that other files left), and only a fresh renderer's end is held
+  // against a file.
+  uint64_t onlyDocumentId;  // 0: none yet
+  bool drewSeveral;
+  uint32_t documentsTaken;
+  uint32_t requestNumber;  // the last request sent, counted here, never read back
   // Made when a thumbnail's document is let go of, for a next thumbnail
   // of the same size, and faulted in by the renderer then: its section
   // costs nothing on the way.
@@ -45,7 +60,7 @@ struct Pool {
   SRWLOCK lock;
   RendererSlot slots[kRenderers];
   RefusedFiles refused;
-  uint32_t deathsInARow;
+  uint32_t failedStartsInARow;
   ULONGLONG restartNotBefore;
   uint32_t failedStarts;
   bool standDown;  // no renderer can run: render in process
@@ -53,6 +68,12 @@ struct Pool {
 Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, false};
 
 constexpr uint32_t kMostFailedStarts = 3;
+// A renderer is replaced after this many documents, whatever they did: one
+// taken over by a file draws for no file beyond them.
+constexpr uint32_t kMostDocumentsPerRenderer = 64;
+// How long a renderer just started has to answer its first request, which
+// carries no document: one that cannot is a failed start, no file's fault.
+constexpr uint32_t kStartMilliseconds = 10000;
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
 
@@ -60,9 +81,17 @@ bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; 
 void EndSlotRenderer(RendererSlot& slot) {
   EndRenderer(slot.renderer);
   slot.keptDocumentId = 0;
+  slot.onlyDocumentId = 0;
+  slot.drewSeveral = false;
+  slot.documentsTaken = 0;
+  slot.requestNumber = 0;
   CloseIfOpen(slot.spare.local);
   slot.spare = {nullptr, 0, 0};
   CloseIfOpen(slot.retired);
+}
+
+bool FreshFor(const RendererSlot& slot, uint64_t documentId) {
+  return !slot.drewSeveral && (slot.onlyDocumentId == 0 || slot.onlyDocumentId == documentId);
 }
 
 // An idle renderer that keeps this document's parse, else any idle one that
@@ -104,36 +133,103 @@ void FreeSlot(int slot) {
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// A busy slot's renderer, started if it has none. One that ended while
-// idle shows only when a request finds it gone (Ending::kEndedIdle): asking
-// the system first would cost every request a call. False when none can be
-// started.
-bool EnsureRunning(RendererSlot& slot) {
-  if (slot.renderer.process) return true;
-  EndSlotRenderer(slot);
-  const RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
-  AcquireSRWLockExclusive(&pool.lock);
-  if (start == RendererStart::kMissing) pool.standDown = true;
-  if (start == RendererStart::kFailed && ++pool.failedStarts >= kMostFailedStarts) {
-    pool.standDown = true;
-  }
-  ReleaseSRWLockExclusive(&pool.lock);
-  return start == RendererStart::kStarted;
-}
-
 // How a request ended.
 enum class Ending {
   kAnswered,
-  kDied,           // crashed (or was ended from outside) while it worked
-  kOverCap,        // committed more than the memory cap
-  kPastDeadline,   // outlived its budget's deadline
-  kMissedCancel,   // did not stop when cancelled
-  kNotSent,        // the request never reached a renderer
-  kEndedIdle,      // it had ended (from outside) before it took the request
+  kDied,          // the process ended while it had the request
+  kOverCap,       // committed more than the memory cap
+  kPastDeadline,  // outlived its budget's deadline
+  kMissedCancel,  // did not stop when cancelled
+  kNoMemory,      // this process could not make the request's section
+  kNotTaken,      // the renderer was gone before the request reached it
 };
 
-bool Blamed(Ending ending) {
-  return ending == Ending::kDied || ending == Ending::kOverCap || ending == Ending::kPastDeadline;
+// Sends the request whose fields are written, under the pool's own number.
+void Publish(RendererSlot& slot) {
+  RendererControl& control = *slot.renderer.control;
+  slot.requestNumber += 1;
+  PublishCounter(control.requestNumber, slot.requestNumber, control.rendererAsleep,
+                 slot.renderer.request);
+}
+
+// The renderer's committed private memory, as the system counts it.
+uint64_t CommittedBytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  if (!K32GetProcessMemoryInfo(process, &counters, sizeof(counters))) return 0;
+  return counters.PagefileUsage;
+}
+
+// A small render answers within this long: the client watches for it
+// without sleeping meanwhile.
+constexpr double kSpinMicroseconds = 2000;
+
+// Waits for the answer to the request just sent, and for nothing longer
+// than the watchdog allows. What it watches comes from this process and
+// the system (the number it sent, the process handle, the renderer's
+// memory as the system counts it, the clock here); of the control block it
+// reads only the answered number, once per look.
+Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadline) {
+  RendererProcess& renderer = slot.renderer;
+  RendererControl& control = *renderer.control;
+  const uint32_t number = slot.requestNumber;
+  const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
+  if (SpinUntil(kSpinMicroseconds, answered)) return Ending::kAnswered;
+  const uint64_t cap = RendererMemoryCap();
+  const ULONGLONG started = GetTickCount64();
+  ULONGLONG cancelledAt = 0;
+  HANDLE events[2] = {renderer.done, renderer.process};
+  for (;;) {
+    const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
+    if (answered()) return Ending::kAnswered;
+    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
+    if (CommittedBytes(renderer.process) > cap) return Ending::kOverCap;
+    const ULONGLONG now = GetTickCount64();
+    if (!cancelledAt && Cancelled(cancel)) {
+      control.cancel = 1;
+      cancelledAt = now;
+    }
+    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return Ending::kMissedCancel;
+    if (now - started > deadline) return Ending::kPastDeadline;
+  }
+}
+
+// A renderer just started answers a request without a document before it
+// is given any: until then no file's bytes have reached it, so what it does
+// is the environment's, and one that does not answer is a failed start.
+bool ProveStarted(RendererSlot& slot) {
+  RendererControl& control = *slot.renderer.control;
+  control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
+  control.spareSection = 0;
+  control.spareBytes = 0;
+  Publish(slot);
+  return Watch(slot, nullptr, kStartMilliseconds) == Ending::kAnswered;
+}
+
+// A busy slot's renderer, started if it has none. One that ended while
+// idle shows only when a request finds it gone: asking the system first
+// would cost every request a call. False when none can be started. Failed
+// starts alone delay the next one; a renderer that died with a request
+// does not, since that death is the request's.
+bool EnsureRunning(RendererSlot& slot) {
+  if (slot.renderer.process) return true;
+  EndSlotRenderer(slot);
+  RendererStart start = StartRenderer(RendererMemoryCap(), slot.renderer);
+  if (start == RendererStart::kStarted && !ProveStarted(slot)) {
+    EndSlotRenderer(slot);
+    start = RendererStart::kFailed;
+  }
+  AcquireSRWLockExclusive(&pool.lock);
+  if (start == RendererStart::kMissing) pool.standDown = true;
+  if (start == RendererStart::kFailed) {
+    pool.failedStartsInARow += 1;
+    pool.restartNotBefore = GetTickCount64() + RestartDelayMilliseconds(pool.failedStartsInARow);
+    if (++pool.failedStarts >= kMostFailedStarts) pool.standDown = true;
+  } else if (start == RendererStart::kStarted) {
+    pool.failedStartsInARow = 0;
+  }
+  ReleaseSRWLockExclusive(&pool.lock);
+  return start == RendererStart::kStarted;
 }
 
 // The size of the section the renderer writes the result into: room for
@@ -201,7 +297,8 @@ uint64_t PrepareSpare(RendererSlot& slot, uint64_t bytes) {
   return slot.spare.local ? slot.spare.remote : 0;
 }
 
-bool SendRender(RendererProcess& renderer, const RenderJob& job, const PixelSection& pixels) {
+bool SendRender(RendererSlot& slot, const RenderJob& job, const PixelSection& pixels) {
+  RendererProcess& renderer = slot.renderer;
   RendererControl& control = *renderer.control;
   uint64_t remoteBytes = 0;
   if (job.bytes->length <= kBytesWindowBytes) {
@@ -222,53 +319,44 @@ bool SendRender(RendererProcess& renderer, const RenderJob& job, const PixelSect
   control.backdropDark = job.backdrop.dark;
   control.backdropSquare = job.backdrop.square;
   control.cancel = 0;
-  PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
-                 renderer.request);
+  Publish(slot);
   return true;
 }
 
-// A small render answers within this long: the client watches for it
-// without sleeping meanwhile.
-constexpr double kSpinMicroseconds = 2000;
+// One read of a field the renderer writes: the compiler may neither read
+// it again nor tear it.
+int32_t ReadOnce(const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
 
-// Waits for the answer to the request just sent, and for nothing longer
-// than the watchdog allows.
-Ending Watch(RendererProcess& renderer, const volatile int32_t* cancel, uint32_t deadline) {
-  RendererControl& control = *renderer.control;
-  const uint32_t number = control.requestNumber;
-  const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
-  if (SpinUntil(kSpinMicroseconds, answered)) return Ending::kAnswered;
-  const uint64_t capKilobytes = RendererMemoryCap() / 1024;
-  const ULONGLONG started = GetTickCount64();
-  ULONGLONG cancelledAt = 0;
-  HANDLE events[2] = {renderer.done, renderer.process};
-  for (;;) {
-    const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
-    if (answered()) return Ending::kAnswered;
-    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
-    if (control.privateKilobytes > capKilobytes) return Ending::kOverCap;
-    const ULONGLONG now = GetTickCount64();
-    if (!cancelledAt && Cancelled(cancel)) {
-      control.cancel = 1;
-      cancelledAt = now;
-    }
-    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return Ending::kMissedCancel;
-    if (now - started > deadline) return Ending::kPastDeadline;
+// A thumbnail is copied into a bitmap of this process's own, so that no
+// renderer can write the pixels once the caller has them; a viewer's
+// picture (up to 8192 x 8192) is the section itself, from a renderer that
+// draws that document only.
+HBITMAP BitmapOfAnswer(const RenderJob& job, FittedSize size, const PixelSection& pixels) {
+  void* bits = nullptr;
+  if (job.budgetClass != BudgetClass::kThumbnail) {
+    return CreateBgrSection(size.width, size.height, pixels.local, &bits);
   }
+  const size_t rowBytes = BgrRowStride(size.width) * static_cast<size_t>(size.height);
+  const void* rows = MapViewOfFile(pixels.local, FILE_MAP_READ, 0, 0, rowBytes);
+  if (!rows) return nullptr;
+  HBITMAP bitmap = CreateBgrSection(size.width, size.height, nullptr, &bits);
+  if (bitmap) std::memcpy(bits, rows, rowBytes);
+  UnmapViewOfFile(rows);
+  return bitmap;
 }
 
-// The renderer's answer, checked: a drawn raster must fit the section and
-// the box it was asked for.
+// The renderer's answer, each field read once and checked: a drawn raster
+// must fit the section and the box it was asked for.
 RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
                          const PixelSection& pixels) {
-  const int32_t status = control.status;
-  const FittedSize size = {control.width, control.height};
+  const int32_t status = ReadOnce(control.status);
+  const FittedSize size = {ReadOnce(control.width), ReadOnce(control.height)};
   if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
       status > static_cast<int32_t>(PipelineStatus::kNoMemory)) {
     return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
   }
   if (status != static_cast<int32_t>(PipelineStatus::kDrawn)) {
-    return {static_cast<PipelineStatus>(status), nullptr, size};
+    return {static_cast<PipelineStatus>(status), nullptr, {0, 0}};
   }
   const bool plausible = size.width >= 1 && size.height >= 1 &&
                          size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
@@ -276,8 +364,7 @@ RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
                          4ull * static_cast<uint64_t>(size.width) *
                                  static_cast<uint64_t>(size.height) <= pixels.bytes;
   if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateBgrSection(size.width, size.height, pixels.local, &bits);
+  HBITMAP bitmap = BitmapOfAnswer(job, size, pixels);
   if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size};
   return {PipelineStatus::kDrawn, bitmap, size};
 }
@@ -289,49 +376,55 @@ PipelineStatus StatusOfEnding(Ending ending) {
       return PipelineStatus::kOverBudget;
     case Ending::kMissedCancel:
       return PipelineStatus::kCancelled;
+    case Ending::kNoMemory:
+      return PipelineStatus::kNoMemory;
     default:
       return PipelineStatus::kUnreadable;
   }
 }
 
-// After a request: a renderer that did not answer is ended (its deaths
-// delay the next start), and the file, if it is to blame, is refused.
-void Settle(RendererSlot& slot, Ending ending, const FileKey* file) {
+// Past this much committed memory after an answer a renderer is replaced
+// before its next request: what earlier files left must not be held
+// against a later one.
+uint64_t SoftMemoryLimit() { return RendererMemoryCap() / 2; }
+
+// After a request: a renderer that did not answer is ended, and so is one
+// that has drawn its share of documents or holds more memory than a fresh
+// one would need.
+void Settle(RendererSlot& slot, Ending ending) {
   const bool answered = ending == Ending::kAnswered;
-  if (!answered) EndSlotRenderer(slot);
+  const bool recycle = !answered || slot.documentsTaken >= kMostDocumentsPerRenderer ||
+                       CommittedBytes(slot.renderer.process) > SoftMemoryLimit();
+  if (recycle) EndSlotRenderer(slot);
   AcquireSRWLockExclusive(&pool.lock);
-  if (answered) {
-    pool.deathsInARow = 0;
-    pool.failedStarts = 0;
-  } else if (ending != Ending::kEndedIdle) {
-    pool.deathsInARow += 1;
-    pool.restartNotBefore = GetTickCount64() + RestartDelayMilliseconds(pool.deathsInARow);
-  }
-  if (file && Blamed(ending)) Refuse(pool.refused, *file);
+  if (answered) pool.failedStarts = 0;
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// One request on a renderer this thread holds. A renderer found gone is
-// neither the file's fault nor a death on a first attempt; a fresh one gone
-// at once counts as a death, though not the file's.
-RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease& lease,
-                  bool firstAttempt, Ending& ending) {
-  ending = Ending::kNotSent;
+// Notes in the pool's records that the renderer takes a request of this
+// document.
+void NoteDocument(RendererSlot& slot, uint64_t documentId) {
+  if (slot.keptDocumentId != documentId) slot.documentsTaken += 1;
+  if (slot.onlyDocumentId == 0) slot.onlyDocumentId = documentId;
+  if (slot.onlyDocumentId != documentId) slot.drewSeveral = true;
+}
+
+// One request on a renderer this thread holds.
+RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, Ending& ending) {
   const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
   const PixelSection pixels = TakePixelSection(slot, pixelBytes);
-  if (!pixels.local) return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
-  const Ending gone = firstAttempt ? Ending::kEndedIdle : Ending::kNotSent;
+  if (!pixels.local) {
+    ending = Ending::kNoMemory;
+    return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
+  }
   // A handle that cannot be handed over: the renderer is gone.
-  ending = gone;
-  if (pixels.remote && SendRender(slot.renderer, job, pixels)) {
+  ending = Ending::kNotTaken;
+  if (pixels.remote && SendRender(slot, job, pixels)) {
+    NoteDocument(slot, job.bytes->id);
     CloseIfOpen(slot.retired);  // while the renderer draws
     const uint32_t deadline =
         LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
-    ending = Watch(slot.renderer, job.cancel, deadline);
-    const RendererControl& control = *slot.renderer.control;
-    if (ending == Ending::kDied && LoadCounter(control.takenNumber) != control.requestNumber) {
-      ending = gone;
-    }
+    ending = Watch(slot, job.cancel, deadline);
   } else if (pixels.remote) {
     CloseRemote(slot.renderer.process, pixels.remote);
   }
@@ -340,19 +433,60 @@ RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, const RendererLease&
     outcome = ReadAnswer(*slot.renderer.control, job, pixels);
     slot.keptDocumentId = job.bytes->id;
   }
-  // A drawn bitmap maps a view of its own, which keeps the pixels alive.
+  // A drawn viewer's bitmap maps a view of its own, which keeps the pixels
+  // alive.
   CloseIfOpen(slot.retired);
   slot.retired = pixels.local;
-  Settle(slot, ending, &lease.key);
+  Settle(slot, ending);
   return outcome;
 }
 
-bool FileRefused(const FileKey& key) {
+bool FileRefused(const RendererLease& lease) {
+  if (!lease.keyed) return false;
   AcquireSRWLockShared(&pool.lock);
-  const bool refused = IsRefused(pool.refused, key);
+  const bool refused = IsRefused(pool.refused, lease.key);
   ReleaseSRWLockShared(&pool.lock);
   return refused;
 }
+
+void RefuseFile(const RendererLease& lease) {
+  if (!lease.keyed) return;
+  AcquireSRWLockExclusive(&pool.lock);
+  Refuse(pool.refused, lease.key);
+  ReleaseSRWLockExclusive(&pool.lock);
+}
+
+// What the request's ending says of its file, from what this process saw:
+// - it ended a renderer fresh for it (a crash, the memory cap) a second
+//   time: refused; the first time it is tried once more on another fresh
+//   renderer, so that a renderer ended from outside costs no file;
+// - an end of a renderer that had drawn other files (their memory, their
+//   glyph cache) is no file's: the next attempt is on a fresh renderer;
+// - a missed cancel or deadline on a renderer fresh for it is the file's own
+//   work that cannot be cancelled: refused.
+enum class Verdict { kDone, kTryAgain, kRefuse };
+
+Verdict Judge(Ending ending, bool fresh, int& freshEnds) {
+  switch (ending) {
+    case Ending::kAnswered:
+    case Ending::kNoMemory:
+      return Verdict::kDone;
+    case Ending::kNotTaken:
+      return Verdict::kTryAgain;
+    case Ending::kMissedCancel:
+    case Ending::kPastDeadline:
+      return fresh ? Verdict::kRefuse : Verdict::kDone;
+    case Ending::kDied:
+    case Ending::kOverCap:
+      if (fresh && ++freshEnds >= 2) return Verdict::kRefuse;
+      return Verdict::kTryAgain;
+  }
+  return Verdict::kDone;
+}
+
+// Attempts of one job: at most a renderer that had drawn other files and
+// two fresh ones, plus renderers found gone before they took it.
+constexpr int kMostAttempts = 5;
 
 }  // namespace
 
@@ -368,11 +502,11 @@ uint64_t RendererMemoryCap() {
 
 bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& outcome) {
   if (!state.renderer) {
-    state.renderer =
-        new RendererLease{job.bytes->id, KeyOfBytes(job.bytes->data, job.bytes->length), -1, 0};
+    state.renderer = new RendererLease{job.bytes->id, {}, false, -1, 0};
+    state.renderer->keyed = KeyOfBytes(job.bytes->data, job.bytes->length, state.renderer->key);
   }
   RendererLease& lease = *state.renderer;
-  if (FileRefused(lease.key)) {
+  if (FileRefused(lease)) {
     outcome = {PipelineStatus::kOverBudget, nullptr, {0, 0}};
     return true;
   }
@@ -384,16 +518,21 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
     return true;
   }
   RendererSlot& held = pool.slots[slot];
-  // A renderer that ended while idle cannot take the request; a fresh one
-  // gets a second chance.
-  Ending ending = Ending::kNotSent;
-  for (int attempt = 0;
-       attempt < 2 && (ending == Ending::kNotSent || ending == Ending::kEndedIdle); ++attempt) {
+  int freshEnds = 0;
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    // A renderer that cannot start again after one ended with the job
+    // leaves the job unanswered, as a renderer's end does.
     if (!EnsureRunning(held)) {
+      if (attempt > 0) break;
       FreeSlot(slot);
       return false;
     }
-    outcome = Ask(held, job, lease, attempt == 0, ending);
+    const bool fresh = FreshFor(held, lease.documentId);
+    Ending ending = Ending::kNotTaken;
+    outcome = Ask(held, job, ending);
+    const Verdict verdict = Judge(ending, fresh, freshEnds);
+    if (verdict == Verdict::kRefuse) RefuseFile(lease);
+    if (verdict != Verdict::kTryAgain || Cancelled(job.cancel)) break;
   }
   lease.slot = slot;
   // Thumbnails come in series of one size; a viewer's box changes with it.
@@ -423,11 +562,10 @@ void ReleaseRendererLease(RendererLease*& lease) {
     // awaited: a small render answers sooner than a section is made.
     control.spareSection = PrepareSpare(slot, lease->spareBytes);
     control.spareBytes = slot.spare.bytes;
-    PublishCounter(control.requestNumber, control.requestNumber + 1, control.rendererAsleep,
-                   slot.renderer.request);
-    const Ending ending = Watch(slot.renderer, nullptr, kDeadlineGraceMilliseconds);
+    Publish(slot);
+    const Ending ending = Watch(slot, nullptr, kDeadlineGraceMilliseconds);
     if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
-    Settle(slot, ending, nullptr);
+    Settle(slot, ending);
     FreeSlot(index);
   }
   delete lease;

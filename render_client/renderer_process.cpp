@@ -75,8 +75,8 @@ HANDLE CreateRendererJob(uint64_t memoryCap) {
   return job;
 }
 
-// advapi32 is reached by name: the plug-in imports only kernel32, user32
-// and gdi32.
+// advapi32 is reached by name: the plug-in imports only kernel32, user32,
+// gdi32 and bcrypt.
 using OpenProcessTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE*);
 using CreateRestrictedTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, SID_AND_ATTRIBUTES*,
                                                     DWORD, LUID_AND_ATTRIBUTES*, DWORD,

@@ -261,16 +261,21 @@ TEST(RendererPoolTest, AFileThatCrashesTheRendererIsRefusedAndTheNextDraws) {
   EXPECT_TRUE(DrawsBlue());
 }
 
-TEST(RendererPoolTest, ARendererThatMissesItsCancelIsReplacedAndTheFileNotRefused) {
-  const std::string hanger = Drawing(kHang);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+// Work that cannot be cancelled is the file's own: once it has missed its
+// cancel on a renderer that drew nothing else, it is refused (it comes back
+// over budget, without a renderer). On a renderer that had drawn other
+// files first it is not, since that renderer's state is theirs too.
+TEST(RendererPoolTest, AFileThatMissesItsCancelOnAFreshRendererIsRefused) {
+  const std::string hanger = Drawing((std::string(kHang) + "<!--missed cancel-->").c_str());
+  std::vector<PipelineStatus> statuses;
+  for (int round = 0; round < 3; ++round) {
     volatile int32_t cancel = 1;
     const Rendered rendered = RenderThroughPool(hanger, 50, 50, &cancel);
     ASSERT_TRUE(rendered.served);
-    // A refused file would come back over budget without a renderer.
-    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kCancelled);
+    statuses.push_back(rendered.outcome.status);
   }
+  EXPECT_EQ(statuses.front(), PipelineStatus::kCancelled);
+  EXPECT_EQ(statuses.back(), PipelineStatus::kOverBudget) << "never refused";
   EXPECT_TRUE(DrawsBlue());
 }
 
@@ -312,7 +317,7 @@ TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
   Rendered rendered = {};
   std::atomic<bool> finished{false};
   std::thread request([&] {
-    rendered = RenderThroughPool(Drawing(kHang), 50, 50);
+    rendered = RenderThroughPool(Drawing((std::string(kHang) + "<!--killed-->").c_str()), 50, 50);
     finished = true;
   });
   // Only an ended renderer lets the request finish: the hang never answers
