@@ -4,6 +4,7 @@
 // case the host (this program) survives and the next file draws.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,13 +45,16 @@ class RendererPluginTest : public ::testing::Test {
     ASSERT_TRUE(LoadPlugin(plugin));
     // Outcomes here follow the renderer and its watchdog, not the host's
     // thumbnail deadline.
+    UseSettings("[dorpane]\r\nthumbnail_deadline=600000\r\n");
+  }
+  void UseSettings(const std::string& text) {
     struct {
       int size;
       DWORD versionLow;
       DWORD versionHigh;
       char iniFile[MAX_PATH];
     } params = {int(sizeof(params)), 12, 2, {}};
-    const std::wstring ini = folder.Write(L"settings.ini", "[dorpane]\r\nthumbnail_deadline=600000\r\n");
+    const std::wstring ini = folder.Write(L"settings.ini", text);
     WideCharToMultiByte(CP_ACP, 0, ini.c_str(), -1, params.iniFile, MAX_PATH, nullptr, nullptr);
     plugin.ListSetDefaultParams(&params);
   }
@@ -78,6 +82,7 @@ class RendererPluginTest : public ::testing::Test {
   bool DrawsBlue() { return DrawsColour("#0000ff", 0x0000FF); }
 
   // 0xRRGGBB of a pixel of a 24-bit top-down DIB section.
+ public:
   static uint32_t PixelAt(HBITMAP bitmap, int x, int y) {
     DIBSECTION section = {};
     if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
@@ -95,6 +100,7 @@ class RendererPluginTest : public ::testing::Test {
 };
 
 const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>";
+std::string NestedLayers(int levels);
 const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
 
 TEST_F(RendererPluginTest, ThumbnailsAreDrawnInARendererProcess) {
@@ -156,6 +162,156 @@ TEST_F(RendererPluginTest, NoHandleTheRendererHoldsCanBeWidened) {
       DeleteObject(bitmap);
     }
   }
+}
+
+// Its renderer ended from outside while it draws (by the user, or security
+// software), a file is drawn on a fresh one, and is not refused for it. The
+// renderer is ended once it holds the drawing's layers (its memory, as the
+// system counts it, has grown), so the end comes in the middle of the
+// render.
+TEST_F(RendererPluginTest, AFileIsDrawnAfterItsRendererWasEndedFromOutsideMidRender) {
+  const std::wstring path = folder.Write(L"layers.svg", NestedLayers(12));
+  HBITMAP undisturbed = plugin.ListGetPreviewBitmapW(path.c_str(), 2000, 2000, nullptr, 0);
+  ASSERT_NE(undisturbed, nullptr);
+  const uint32_t expected = PixelAt(undisturbed, 1000, 500);
+  DeleteObject(undisturbed);
+  ASSERT_TRUE(DrawsBlue());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> finished{false};
+    HBITMAP bitmap = nullptr;
+    std::thread request([&] {
+      bitmap = plugin.ListGetPreviewBitmapW(path.c_str(), 2000, 2000, nullptr, 0);
+      finished = true;
+    });
+    bool ended = false;
+    while (!finished && !ended) {
+      for (DWORD id : RendererProcessIds()) {
+        HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+        if (!process) continue;
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        if (!ended && K32GetProcessMemoryInfo(process, &counters, sizeof(counters)) &&
+            counters.PagefileUsage > (48u << 20) && TerminateProcess(process, 9)) {
+          WaitForSingleObject(process, 5000);
+          ended = true;
+        }
+        CloseHandle(process);
+      }
+      Sleep(1);
+    }
+    request.join();
+    EXPECT_TRUE(ended) << "the render ended before its renderer could be";
+    ASSERT_NE(bitmap, nullptr) << "the file paid for its renderer's end";
+    EXPECT_EQ(PixelAt(bitmap, 1000, 500), expected);
+    DeleteObject(bitmap);
+  }
+}
+
+// Files that end every renderer they meet, then benign ones, as a folder
+// of downloads is shown, at the host's default thumbnail deadline: the
+// benign files never wait for the renderers the others ended.
+void ExpectKillersCostNoBenignFile(RendererPluginTest& test, TempFolder& folder,
+                                   PluginLibrary& plugin, int threadCount) {
+  std::atomic<int> benignDrawn{0};
+  std::atomic<int> killersDrawn{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) {
+    std::vector<std::wstring> killers;
+    std::vector<std::pair<std::wstring, uint32_t>> benign;
+    for (int i = 0; i < 10; ++i) {
+      const std::wstring name = std::to_wstring(t) + L"-" + std::to_wstring(i);
+      killers.push_back(folder.Write(L"killer" + name + L".svg",
+                                     Drawing(std::string(kCrash) + "<!--" + std::to_string(t) +
+                                             "-" + std::to_string(i) + "-->")));
+      const uint32_t rgb = 0x102030u * uint32_t(t + 1) + 0x010101u * uint32_t(i);
+      char colour[8];
+      std::snprintf(colour, sizeof(colour), "#%06x", rgb & 0xFFFFFF);
+      benign.push_back({folder.Write(L"benign" + name + L".svg", Filled(colour)), rgb & 0xFFFFFF});
+    }
+    threads.emplace_back([&, killers, benign] {
+      for (const std::wstring& killer : killers) {
+        HBITMAP bitmap = plugin.ListGetPreviewBitmapW(killer.c_str(), 256, 256, nullptr, 0);
+        if (bitmap) {
+          killersDrawn += 1;
+          DeleteObject(bitmap);
+        }
+      }
+      for (const auto& file : benign) {
+        HBITMAP bitmap = plugin.ListGetPreviewBitmapW(file.first.c_str(), 256, 256, nullptr, 0);
+        if (bitmap && test.PixelAt(bitmap, 20, 20) == file.second) benignDrawn += 1;
+        if (bitmap) DeleteObject(bitmap);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(killersDrawn, 0);
+  EXPECT_EQ(benignDrawn, 10 * threadCount);
+}
+
+TEST_F(RendererPluginTest, TenRendererKillersThenTenBenignFilesEveryBenignOneDrawn) {
+  UseSettings("[dorpane]\r\n");
+  ExpectKillersCostNoBenignFile(*this, folder, plugin, 1);
+}
+
+#ifdef _WIN64
+TEST_F(RendererPluginTest, TenRendererKillersThenTenBenignFilesOnFourThreadsEveryBenignOneDrawn) {
+  UseSettings("[dorpane]\r\n");
+  ExpectKillersCostNoBenignFile(*this, folder, plugin, 4);
+}
+#endif
+
+// The key refused files were once remembered by: the length and FNV-1a
+// over 8-byte words, which can be run backwards.
+uint64_t OldFileKey(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    hash = (hash ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) hash = (hash ^ uint8_t(bytes[at])) * 0x100000001b3ull;
+  return hash;
+}
+
+// A file that kills renderers, made to share a benign drawing's length and
+// old key by eight chosen bytes: refused, it must not take the drawing with
+// it.
+TEST_F(RendererPluginTest, AFileCraftedToShareABenignFilesKeyDoesNotGetItRefused) {
+  const std::string benign = Filled("#00aa00") + std::string(64, ' ');
+  std::string prefix = std::string(kCrash);
+  prefix.resize((prefix.size() + 7) / 8 * 8, ' ');
+  ASSERT_LT(prefix.size() + 8, benign.size());
+  // The state of the old hash after the prefix, and the one the benign file
+  // has after as many bytes and eight more: the chosen word joins them.
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  uint64_t inverse = kPrime;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - kPrime * inverse;
+  auto stateAfter = [](const std::string& bytes, size_t length) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (size_t at = 0; at < length; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      hash = (hash ^ word) * 0x100000001b3ull;
+    }
+    return hash;
+  };
+  const uint64_t word = (stateAfter(benign, prefix.size() + 8) * inverse) ^
+                        stateAfter(prefix, prefix.size());
+  std::string crafted = prefix + std::string(reinterpret_cast<const char*>(&word), 8) +
+                        benign.substr(prefix.size() + 8);
+  ASSERT_EQ(crafted.size(), benign.size());
+  ASSERT_NE(crafted, benign);
+  ASSERT_EQ(OldFileKey(crafted), OldFileKey(benign)) << "the old key is not collided";
+  for (int visit = 0; visit < 2; ++visit) {
+    EXPECT_EQ(Thumbnail(L"crafted" + std::to_wstring(visit) + L".svg", crafted), nullptr);
+  }
+  HBITMAP bitmap = Thumbnail(L"benign.svg", benign);
+  ASSERT_NE(bitmap, nullptr) << "the crafted file got the benign one refused";
+  EXPECT_EQ(PixelAt(bitmap, 10, 10), 0x00AA00u);
+  DeleteObject(bitmap);
 }
 
 // A viewer's renders and a folder's thumbnails share the renderers: a
