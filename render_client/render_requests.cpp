@@ -126,6 +126,17 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
   WakeAllConditionVariable(&document->jobFinished);
 }
 
+// The worker's exception boundary: whatever a job throws (no memory for
+// the pool's records, a library fault in process) fails that job only, and
+// the worker goes on to the next one.
+RenderOutcome RunGuarded(const RenderJob& job, JobState& state) {
+  try {
+    return RunRenderJob(job, state);
+  } catch (...) {
+    return {PipelineStatus::kNoMemory, nullptr, {0, 0}};
+  }
+}
+
 DWORD WINAPI WorkerMain(void* parameter) {
   auto* document = static_cast<RenderDocument*>(parameter);
   EnterCriticalSection(&document->lock);
@@ -137,7 +148,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
     LeaveCriticalSection(&document->lock);
     const RenderJob job = {&document->bytes,    request.boxWidth,    request.boxHeight,
                            request.backdrop,    request.budgetClass, &document->cancel};
-    const RenderOutcome outcome = RunRenderJob(job, document->state);
+    const RenderOutcome outcome = RunGuarded(job, document->state);
     EnterCriticalSection(&document->lock);
     FinishLocked(document, ticket, outcome);
     if (request.notify) PostMessageW(request.notify, request.message, ticket, 0);

@@ -39,6 +39,9 @@ struct PixelSection {
 struct RendererSlot {
   RendererProcess renderer;
   bool busy;
+  // A viewer's document owns its renderer, which draws no other file while
+  // the viewer shows what it drew: its picture is the pixel section itself.
+  uint64_t ownerDocumentId;  // 0: shared by thumbnails
   uint64_t keptDocumentId;  // the parse it keeps (0: none)
   // What this renderer has drawn, in the pool's own records: one that has
   // taken requests of a single document is fresh for it (no memory or
@@ -60,12 +63,13 @@ struct Pool {
   SRWLOCK lock;
   RendererSlot slots[kRenderers];
   RefusedFiles refused;
+  RefusedFiles suspected;  // files that ended one renderer fresh for them
   uint32_t failedStartsInARow;
   ULONGLONG restartNotBefore;
   uint32_t failedStarts;
   bool standDown;  // no renderer can run: render in process
 };
-Pool pool = {SRWLOCK_INIT, {}, {}, 0, 0, 0, false};
+Pool pool = {SRWLOCK_INIT, {}, {}, {}, 0, 0, 0, false};
 
 constexpr uint32_t kMostFailedStarts = 3;
 // A renderer is replaced after this many documents, whatever they did: one
@@ -94,31 +98,71 @@ bool FreshFor(const RendererSlot& slot, uint64_t documentId) {
   return !slot.drewSeveral && (slot.onlyDocumentId == 0 || slot.onlyDocumentId == documentId);
 }
 
-// An idle renderer that keeps this document's parse, else any idle one that
-// runs, else a free place to start one (once the back-off allows).
-int PickSlot(uint64_t documentId) {
+// For a thumbnail: an idle shared renderer that keeps this document's
+// parse, else any idle shared one that runs, else a free place to start one
+// (once the back-off allows).
+int PickSharedSlot(uint64_t documentId) {
   int chosen = -1;
   for (int i = 0; i < kRenderers; ++i) {
     const RendererSlot& slot = pool.slots[i];
-    if (slot.busy || !slot.renderer.process) continue;
+    if (slot.ownerDocumentId || slot.busy || !slot.renderer.process) continue;
     if (slot.keptDocumentId == documentId) return i;
     if (chosen < 0) chosen = i;
   }
   if (chosen >= 0 || GetTickCount64() < pool.restartNotBefore) return chosen;
   for (int i = 0; i < kRenderers; ++i) {
-    if (!pool.slots[i].busy && !pool.slots[i].renderer.process) return i;
+    const RendererSlot& slot = pool.slots[i];
+    if (!slot.ownerDocumentId && !slot.busy && !slot.renderer.process) return i;
   }
   return -1;
 }
 
+// For a viewer: the renderer it owns, else one that has drawn nothing yet,
+// else a free place, else an idle shared one (ended first, so that the
+// viewer's renderer never drew another file). Viewers own at most all
+// renderers but one, which thumbnails keep; past that a viewer takes over
+// another viewer's idle renderer, ended first.
+int PickOwnSlot(uint64_t documentId) {
+  int owned = 0;
+  int otherOwned = -1;
+  int unused = -1;
+  int empty = -1;
+  int shared = -1;
+  for (int i = 0; i < kRenderers; ++i) {
+    const RendererSlot& slot = pool.slots[i];
+    if (slot.ownerDocumentId == documentId) return slot.busy ? -1 : i;
+    if (slot.ownerDocumentId) {
+      owned += 1;
+      if (!slot.busy && otherOwned < 0) otherOwned = i;
+      continue;
+    }
+    if (slot.busy) continue;
+    if (!slot.renderer.process) {
+      if (empty < 0) empty = i;
+    } else if (slot.onlyDocumentId == 0) {
+      if (unused < 0) unused = i;
+    } else if (shared < 0) {
+      shared = i;
+    }
+  }
+  if (owned >= kRenderers - 1) return otherOwned;
+  if (unused >= 0) return unused;
+  if (empty >= 0 && GetTickCount64() >= pool.restartNotBefore) return empty;
+  return shared;
+}
+
 enum class Pick { kSlot, kStandDown, kCancelled };
 
-Pick AcquireSlot(uint64_t documentId, const volatile int32_t* cancel, int& slot) {
+Pick AcquireSlot(uint64_t documentId, bool ownRenderer, const volatile int32_t* cancel,
+                 int& slot) {
   for (;;) {
     AcquireSRWLockExclusive(&pool.lock);
     const bool standDown = pool.standDown;
-    slot = standDown ? -1 : PickSlot(documentId);
-    if (slot >= 0) pool.slots[slot].busy = true;
+    slot = standDown ? -1 : ownRenderer ? PickOwnSlot(documentId) : PickSharedSlot(documentId);
+    if (slot >= 0) {
+      pool.slots[slot].busy = true;
+      if (ownRenderer) pool.slots[slot].ownerDocumentId = documentId;
+    }
     ReleaseSRWLockExclusive(&pool.lock);
     if (standDown) return Pick::kStandDown;
     if (slot >= 0) return Pick::kSlot;
@@ -441,25 +485,27 @@ RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, Ending& ending) {
   return outcome;
 }
 
-bool FileRefused(const RendererLease& lease) {
+bool Listed(const RefusedFiles& files, const RendererLease& lease) {
   if (!lease.keyed) return false;
   AcquireSRWLockShared(&pool.lock);
-  const bool refused = IsRefused(pool.refused, lease.key);
+  const bool listed = IsRefused(files, lease.key);
   ReleaseSRWLockShared(&pool.lock);
-  return refused;
+  return listed;
 }
 
-void RefuseFile(const RendererLease& lease) {
+void List(RefusedFiles& files, const RendererLease& lease) {
   if (!lease.keyed) return;
   AcquireSRWLockExclusive(&pool.lock);
-  Refuse(pool.refused, lease.key);
+  Refuse(files, lease.key);
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
 // What the request's ending says of its file, from what this process saw:
 // - it ended a renderer fresh for it (a crash, the memory cap) a second
-//   time: refused; the first time it is tried once more on another fresh
-//   renderer, so that a renderer ended from outside costs no file;
+//   time, in this job or an earlier one: refused; the first time it is
+//   tried once more on another fresh renderer (or, when its caller has
+//   given up meanwhile, suspected until its next visit), so that a renderer
+//   ended from outside costs no file;
 // - an end of a renderer that had drawn other files (their memory, their
 //   glyph cache) is no file's: the next attempt is on a fresh renderer;
 // - a missed cancel or deadline on a renderer fresh for it is the file's own
@@ -506,19 +552,21 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
     state.renderer->keyed = KeyOfBytes(job.bytes->data, job.bytes->length, state.renderer->key);
   }
   RendererLease& lease = *state.renderer;
-  if (FileRefused(lease)) {
+  if (Listed(pool.refused, lease)) {
     outcome = {PipelineStatus::kOverBudget, nullptr, {0, 0}};
     return true;
   }
   int slot = -1;
-  const Pick pick = AcquireSlot(lease.documentId, job.cancel, slot);
+  const bool ownRenderer = job.budgetClass == BudgetClass::kViewer;
+  const Pick pick = AcquireSlot(lease.documentId, ownRenderer, job.cancel, slot);
   if (pick == Pick::kStandDown) return false;
   if (pick == Pick::kCancelled) {
     outcome = {PipelineStatus::kCancelled, nullptr, {0, 0}};
     return true;
   }
   RendererSlot& held = pool.slots[slot];
-  int freshEnds = 0;
+  if (ownRenderer && !FreshFor(held, lease.documentId)) EndSlotRenderer(held);
+  int freshEnds = Listed(pool.suspected, lease) ? 1 : 0;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
     // A renderer that cannot start again after one ended with the job
     // leaves the job unanswered, as a renderer's end does.
@@ -530,8 +578,10 @@ bool RenderWithRenderer(const RenderJob& job, JobState& state, RenderOutcome& ou
     const bool fresh = FreshFor(held, lease.documentId);
     Ending ending = Ending::kNotTaken;
     outcome = Ask(held, job, ending);
+    const int freshEndsBefore = freshEnds;
     const Verdict verdict = Judge(ending, fresh, freshEnds);
-    if (verdict == Verdict::kRefuse) RefuseFile(lease);
+    if (verdict == Verdict::kRefuse) List(pool.refused, lease);
+    if (freshEnds == 1 && freshEndsBefore == 0) List(pool.suspected, lease);
     if (verdict != Verdict::kTryAgain || Cancelled(job.cancel)) break;
   }
   lease.slot = slot;
@@ -550,6 +600,16 @@ void ReleaseRendererLease(RendererLease*& lease) {
   if (index >= 0) {
     AcquireSRWLockExclusive(&pool.lock);
     RendererSlot& slot = pool.slots[index];
+    if (slot.ownerDocumentId == lease->documentId && !slot.busy) {
+      // A viewer's renderer goes with its document: it drew nothing else,
+      // and draws nothing after.
+      slot.busy = true;
+      ReleaseSRWLockExclusive(&pool.lock);
+      EndSlotRenderer(slot);
+      AcquireSRWLockExclusive(&pool.lock);
+      slot.ownerDocumentId = 0;
+      slot.busy = false;
+    }
     held = !slot.busy && slot.renderer.process && slot.keptDocumentId == lease->documentId;
     if (held) slot.busy = true;
     ReleaseSRWLockExclusive(&pool.lock);
@@ -578,5 +638,6 @@ void EndRenderers() {
   for (RendererSlot& slot : pool.slots) {
     EndSlotRenderer(slot);
     slot.busy = false;
+    slot.ownerDocumentId = 0;
   }
 }
