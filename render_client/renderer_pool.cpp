@@ -279,8 +279,9 @@ bool EnsureRunning(RendererSlot& slot) {
 // The size of the section the renderer writes the result into: room for
 // the library's pixels of the largest raster the box can fit, since a large
 // raster is drawn there and compacted into the DIB's rows in place (a
-// smaller one only gets its rows written there). Pagefile-backed pages are
-// zero, and only those the render reaches are ever touched.
+// smaller one only gets its rows written there). Its pages are only
+// reserved: the renderer commits those of the fitted raster it writes, so
+// a kept picture of a wide drawing holds no commit for the rest of the box.
 uint64_t PixelBytesFor(int32_t boxWidth, int32_t boxHeight) {
   const uint64_t width = static_cast<uint64_t>(std::clamp(boxWidth, 1, kMaxRasterSide));
   const uint64_t height = static_cast<uint64_t>(std::clamp(boxHeight, 1, kMaxRasterSide));
@@ -308,7 +309,7 @@ void CloseRemote(HANDLE process, uint64_t remote) {
 // A new pixel section, handed into the renderer: a null local handle when
 // it could not be made, a zero remote one when it could not be handed over.
 PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
-  PixelSection section = {CreateSharedSection(bytes), 0, bytes};
+  PixelSection section = {CreateReservedSection(bytes), 0, bytes};
   if (section.local) {
     DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote);
   }
@@ -374,17 +375,22 @@ int32_t ReadOnce(const int32_t& field) { return __atomic_load_n(&field, __ATOMIC
 // A thumbnail is copied into a bitmap of this process's own, so that no
 // renderer can write the pixels once the caller has them; a viewer's
 // picture (up to 8192 x 8192) is the section itself, from a renderer that
-// draws that document only.
+// draws that document only. The rows' pages are committed here first: the
+// renderer commits what it writes, but one that did not must not make this
+// process read a page that is only reserved.
 HBITMAP BitmapOfAnswer(const RenderJob& job, FittedSize size, const PixelSection& pixels) {
-  void* bits = nullptr;
-  if (job.budgetClass != BudgetClass::kThumbnail) {
-    return CreateBgrSection(size.width, size.height, pixels.local, &bits);
-  }
   const size_t rowBytes = BgrRowStride(size.width) * static_cast<size_t>(size.height);
-  const void* rows = MapViewOfFile(pixels.local, FILE_MAP_READ, 0, 0, rowBytes);
+  void* rows = MapViewOfFile(pixels.local, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, rowBytes);
   if (!rows) return nullptr;
-  HBITMAP bitmap = CreateBgrSection(size.width, size.height, nullptr, &bits);
-  if (bitmap) std::memcpy(bits, rows, rowBytes);
+  HBITMAP bitmap = nullptr;
+  void* bits = nullptr;
+  if (VirtualAlloc(rows, rowBytes, MEM_COMMIT, PAGE_READWRITE)) {
+    if (job.budgetClass != BudgetClass::kThumbnail) {
+      bitmap = CreateBgrSection(size.width, size.height, pixels.local, &bits);
+    } else if ((bitmap = CreateBgrSection(size.width, size.height, nullptr, &bits))) {
+      std::memcpy(bits, rows, rowBytes);
+    }
+  }
   UnmapViewOfFile(rows);
   return bitmap;
 }
@@ -602,10 +608,13 @@ void ReleaseRendererLease(RendererLease*& lease) {
     RendererSlot& slot = pool.slots[index];
     if (slot.ownerDocumentId == lease->documentId && !slot.busy) {
       // A viewer's renderer goes with its document: it drew nothing else,
-      // and draws nothing after.
+      // and draws nothing after. Its successor is started now, on the
+      // document's worker, which nobody waits for, so that the next viewer
+      // or thumbnail finds a renderer that has drawn nothing yet.
       slot.busy = true;
       ReleaseSRWLockExclusive(&pool.lock);
       EndSlotRenderer(slot);
+      EnsureRunning(slot);
       AcquireSRWLockExclusive(&pool.lock);
       slot.ownerDocumentId = 0;
       slot.busy = false;

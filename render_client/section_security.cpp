@@ -33,9 +33,17 @@ struct DenyAllDescriptor {
 
 }  // namespace
 
-HANDLE CreateSharedSection(uint64_t bytes) {
+namespace {
+
+HANDLE CreateSection(uint64_t bytes, DWORD pages) {
   static DenyAllDescriptor denyAll;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), &denyAll.descriptor, FALSE};
-  return CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
+  return CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE | pages,
                             static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
 }
+
+}  // namespace
+
+HANDLE CreateSharedSection(uint64_t bytes) { return CreateSection(bytes, SEC_COMMIT); }
+
+HANDLE CreateReservedSection(uint64_t bytes) { return CreateSection(bytes, SEC_RESERVE); }

@@ -15,3 +15,7 @@
 
 // A pagefile-backed read-write section of that many bytes; null on failure.
 HANDLE CreateSharedSection(uint64_t bytes);
+// The same with its pages only reserved: each process commits in its view
+// what it uses (VirtualAlloc with MEM_COMMIT), so a pixel section sized for
+// the box charges the system only for the fitted raster written into it.
+HANDLE CreateReservedSection(uint64_t bytes);

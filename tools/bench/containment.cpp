@@ -232,22 +232,28 @@ void IgnoresCancel() {
   Plugin plugin;
   const std::wstring path = Plugin::Write(L"hang.svg", Drawing(kHang));
   DrawsColour(plugin, Plugin::Write(L"warm.svg", Filled(0xFF)), 0xFF);
+  // Every renderer that lives during the visits, looked for all along: one
+  // may start and end between two calls.
   std::vector<DWORD> seen;
-  auto note = [&] {
-    for (DWORD id : RendererProcessIds()) {
-      bool known = false;
-      for (DWORD old : seen) known = known || old == id;
-      if (!known) seen.push_back(id);
+  std::atomic<bool> visiting{true};
+  std::thread watcher([&] {
+    while (visiting) {
+      for (DWORD id : RendererProcessIds()) {
+        bool known = false;
+        for (DWORD old : seen) known = known || old == id;
+        if (!known) seen.push_back(id);
+      }
+      Sleep(5);
     }
-  };
-  note();
+  });
   for (int visit = 0; visit < 3; ++visit) {
     HBITMAP bitmap = plugin.preview(path.c_str(), 256, 256, nullptr, 0);
     if (bitmap) DeleteObject(bitmap);
     // The watchdog ends a renderer 0.5 s after the cancel it missed.
     Sleep(1500);
-    note();
   }
+  visiting = false;
+  watcher.join();
   const size_t alive = RendererProcessIds().size();
   std::printf("| a file that ignores its cancel, asked for 3 times | %zu renderers ended |\n",
               seen.size() - alive);
