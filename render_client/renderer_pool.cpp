@@ -608,13 +608,10 @@ void ReleaseRendererLease(RendererLease*& lease) {
     RendererSlot& slot = pool.slots[index];
     if (slot.ownerDocumentId == lease->documentId && !slot.busy) {
       // A viewer's renderer goes with its document: it drew nothing else,
-      // and draws nothing after. Its successor is started now, on the
-      // document's worker, which nobody waits for, so that the next viewer
-      // or thumbnail finds a renderer that has drawn nothing yet.
+      // and draws nothing after.
       slot.busy = true;
       ReleaseSRWLockExclusive(&pool.lock);
       EndSlotRenderer(slot);
-      EnsureRunning(slot);
       AcquireSRWLockExclusive(&pool.lock);
       slot.ownerDocumentId = 0;
       slot.busy = false;
