@@ -77,7 +77,11 @@ constexpr uint32_t kMostFailedStarts = 3;
 constexpr uint32_t kMostDocumentsPerRenderer = 64;
 // How long a renderer just started has to answer its first request, which
 // carries no document: one that cannot is a failed start, no file's fault.
-constexpr uint32_t kStartMilliseconds = 10000;
+// As long as a thumbnail's render may take, since a process start under
+// emulation takes tens of seconds.
+uint32_t StartMilliseconds() {
+  return LimitsFor(BudgetClass::kThumbnail, nullptr).milliseconds + kDeadlineGraceMilliseconds;
+}
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
 
@@ -247,7 +251,7 @@ bool ProveStarted(RendererSlot& slot) {
   control.spareSection = 0;
   control.spareBytes = 0;
   Publish(slot);
-  return Watch(slot, nullptr, kStartMilliseconds) == Ending::kAnswered;
+  return Watch(slot, nullptr, StartMilliseconds()) == Ending::kAnswered;
 }
 
 // A busy slot's renderer, started if it has none. One that ended while
