@@ -207,6 +207,22 @@ TEST(RendererPoolTest, ReportsWhatTheRendererCouldNotDraw) {
   EXPECT_TRUE(DrawsBlue());
 }
 
+// A renderer taken over by one file must not draw every later file: after
+// its share of documents it is replaced, and the next document still
+// draws, on another process.
+TEST(RendererPoolTest, ARendererIsReplacedAfterItsShareOfDocuments) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> first = RendererProcessIds();
+  ASSERT_EQ(first.size(), 1u) << "one thread's requests share one renderer";
+  bool replaced = false;
+  for (int document = 0; document < 70 && !replaced; ++document) {
+    ASSERT_TRUE(DrawsBlue()) << document;
+    replaced = RendererProcessIds() != first;
+  }
+  EXPECT_TRUE(replaced) << "the same renderer drew 70 documents";
+  EXPECT_TRUE(DrawsBlue());
+}
+
 // Each opacity group is a layer of the whole raster, all alive at once: at
 // 2000 x 1000 pixels, 8 MB each.
 std::string NestedLayers(int levels) {
