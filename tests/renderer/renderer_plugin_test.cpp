@@ -314,6 +314,30 @@ TEST_F(RendererPluginTest, AFileCraftedToShareABenignFilesKeyDoesNotGetItRefused
   DeleteObject(bitmap);
 }
 
+// A viewer's picture is its renderer's pixel section, so the viewer's file
+// gets a renderer of its own: no thumbnail is drawn in it, and it ends with
+// the viewer's file.
+TEST_F(RendererPluginTest, AViewersFileHasARendererOfItsOwn) {
+  const HWND host = CreateHostWindow(300, 200);
+  ASSERT_NE(host, nullptr);
+  const HWND viewer = plugin.ListLoadW(host, folder.Write(L"view.svg", Filled("#101010")).c_str(), 0);
+  ASSERT_NE(viewer, nullptr);
+  WaitUntilDrawn(viewer);
+  const std::vector<DWORD> viewers = RendererProcessIds();
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_TRUE(DrawsBlue());
+  const std::vector<DWORD> both = RendererProcessIds();
+  EXPECT_EQ(both.size(), 2u) << "the thumbnail was drawn by the viewer's renderer";
+  plugin.ListCloseWindow(viewer);
+  // The document goes on its worker, just after the window.
+  for (int wait = 0; wait < 500 && RendererProcessIds().size() > 1; ++wait) Sleep(10);
+  const std::vector<DWORD> left = RendererProcessIds();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0], viewers[0]) << "the viewer's renderer outlived its file";
+  EXPECT_TRUE(DrawsBlue());
+  DestroyWindow(host);
+}
+
 // A viewer's renders and a folder's thumbnails share the renderers: a
 // viewer that changes file between thumbnails of one size must not leave a
 // thumbnail a pixel section its renderer has already let go of.
