@@ -134,6 +134,8 @@ void PrepareSpare(const RendererControl& control, RequestSection& spare) {
   spare.Map(control.spareSection, FILE_MAP_READ | FILE_MAP_WRITE);
   auto* bytes = static_cast<volatile uint8_t*>(spare.view);
   const size_t size = static_cast<size_t>(std::min<uint64_t>(control.spareBytes, spare.size));
+  // Pixel sections come with their pages reserved only.
+  if (bytes && !VirtualAlloc(spare.view, size, MEM_COMMIT, PAGE_READWRITE)) return;
   for (size_t offset = 0; bytes && offset < size; offset += 4096) bytes[offset] = 0;
 }
 
@@ -161,10 +163,19 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
   __atomic_store_n(&memory->control->parsedNumber, memory->number, __ATOMIC_SEQ_CST);
   const uint64_t needed = 4ull * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
   if (!memory->pixels || needed > memory->bytes) return {nullptr, nullptr};
+  // The section's pages are only reserved: what is written is committed,
+  // the rows alone when the drawing is kept here, else the whole raster.
+  const uint64_t rows = BgrRowStride(size.width) * static_cast<uint64_t>(size.height);
   if (needed <= kKeptDrawingBytes) {
     if (uint8_t* drawing = ReserveRenderBuffer(*memory->drawing, static_cast<size_t>(needed))) {
+      if (!VirtualAlloc(memory->pixels, static_cast<size_t>(rows), MEM_COMMIT, PAGE_READWRITE)) {
+        return {nullptr, nullptr};
+      }
       return {drawing, memory->pixels};
     }
+  }
+  if (!VirtualAlloc(memory->pixels, static_cast<size_t>(needed), MEM_COMMIT, PAGE_READWRITE)) {
+    return {nullptr, nullptr};
   }
   return {memory->pixels, memory->pixels};
 }
