@@ -49,8 +49,7 @@ struct RenderResult {
   int32_t height;
   UnavailableReason unavailable;  // failed because no renderer could run: why
   // How long it took from when a renderer took the request (its start not
-  // counted), or from the request when the renderer answered too soon to
-  // say it had taken it.
+  // counted), or from the request when no renderer took it.
   uint32_t milliseconds;
 };
 

@@ -253,15 +253,21 @@ Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadli
   RendererControl& control = *renderer.control;
   const uint32_t number = slot.requestNumber;
   const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
-  if (SpinUntil(kSpinMicroseconds, answered)) return Ending::kAnswered;
+  JobStage reported = JobStage::kHandingOver;
+  // An answer comes after the stages: one that came before the job was
+  // told of them (within the spin, say) tells them now.
+  const auto answer = [&] {
+    ReportStage(control, number, job, reported);
+    return Ending::kAnswered;
+  };
+  if (SpinUntil(kSpinMicroseconds, answered)) return answer();
   const uint64_t cap = RendererMemoryCap();
   const ULONGLONG started = GetTickCount64();
   ULONGLONG cancelledAt = 0;
-  JobStage reported = JobStage::kHandingOver;
   HANDLE events[2] = {renderer.done, renderer.process};
   for (;;) {
     const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
-    if (answered()) return Ending::kAnswered;
+    if (answered()) return answer();
     ReportStage(control, number, job, reported);
     if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
     if (CommittedBytes(renderer.process) > cap) return Ending::kOverCap;
