@@ -5,6 +5,7 @@
 
 #include "raster/decode.h"
 #include "raster/long_path.h"
+#include "render_client/section_security.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
     return false;
   }
   const auto capacity = static_cast<size_t>(size.QuadPart);
-  bytes.section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                     static_cast<DWORD>(capacity), nullptr);
+  bytes.section = CreateSharedSection(capacity);
   if (!bytes.section) return false;
   void* writable = MapViewOfFile(bytes.section, FILE_MAP_WRITE, 0, 0, 0);
   const size_t length = writable ? ReadInto(file.handle, static_cast<char*>(writable), capacity) : 0;

@@ -40,6 +40,7 @@ struct RenderDocument {
   uint32_t finishedUpTo;   // every ticket up to here has finished,
   uint32_t runningTicket;  // except this one while it runs (0: none)
   JobStage runningStage;   // how far it has got
+  ULONGLONG runningSince;  // GetTickCount64 when it began
   ULONGLONG parseBegan;    // GetTickCount64 when it reached kParsing
   bool hasPending;
   RenderRequest pending;
@@ -108,6 +109,7 @@ bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& tic
   document->hasPending = false;
   document->runningTicket = ticket;
   document->runningStage = JobStage::kHandingOver;
+  document->runningSince = GetTickCount64();
   document->cancel = 0;
   return true;
 }
@@ -130,8 +132,19 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
     DropResult(document);
     // A render that drew though a newer request already cancelled it is
     // still the newest one's picture; one cancelled counts as cancelled.
-    document->result = {ticket, StatusOf(outcome.status), outcome.bitmap, outcome.size.width,
-                        outcome.size.height, outcome.unavailable};
+    // Timed from when a renderer took it, when it said so: a renderer's
+    // start is no part of what the next render of the document will take.
+    const ULONGLONG began = document->parseBegan >= document->runningSince
+                                ? document->parseBegan
+                                : document->runningSince;
+    const ULONGLONG took = GetTickCount64() - began;
+    document->result = {ticket,
+                        StatusOf(outcome.status),
+                        outcome.bitmap,
+                        outcome.size.width,
+                        outcome.size.height,
+                        outcome.unavailable,
+                        static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX)};
     document->hasResult = true;
   } else if (outcome.bitmap) {
     DeleteObject(outcome.bitmap);
@@ -139,6 +152,17 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
   document->runningTicket = 0;
   if (ticket > document->finishedUpTo) document->finishedUpTo = ticket;
   WakeAllConditionVariable(&document->jobFinished);
+}
+
+// The worker's exception boundary: whatever a job throws (no memory for
+// the pool's records, say) fails that job only, and the worker goes on to
+// the next one.
+RenderOutcome RunGuarded(const RenderJob& job, JobState& state) {
+  try {
+    return RunRenderJob(job, state);
+  } catch (...) {
+    return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
+  }
 }
 
 DWORD WINAPI WorkerMain(void* parameter) {
@@ -153,7 +177,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
     const RenderJob job = {&document->bytes,    request.boxWidth,    request.boxHeight,
                            request.backdrop,    request.budgetClass, &document->cancel,
                            ReachedStage,        document};
-    const RenderOutcome outcome = RunRenderJob(job, document->state);
+    const RenderOutcome outcome = RunGuarded(job, document->state);
     EnterCriticalSection(&document->lock);
     FinishLocked(document, ticket, outcome);
     if (request.notify) PostMessageW(request.notify, request.message, ticket, 0);

@@ -48,6 +48,9 @@ struct RenderResult {
   int32_t width;
   int32_t height;
   UnavailableReason unavailable;  // failed because no renderer could run: why
+  // How long it took from when a renderer took the request (its start not
+  // counted), or from the request when no renderer took it.
+  uint32_t milliseconds;
 };
 
 // Starts a render and returns its ticket (never 0); an older one still

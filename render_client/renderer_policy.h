@@ -7,19 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-// A file's bytes as the pool remembers them: their length and a 64-bit hash
-// of all of them. Another file with the same key is taken for the same one.
+// A file's bytes as the pool remembers them: the SHA-256 of all of them
+// (file_key.h). Another file with the same key is taken for the same one.
 struct FileKey {
-  uint64_t length;
-  uint64_t hash;
+  uint8_t digest[32];
 };
 
-FileKey KeyOfBytes(const char* data, size_t length);
-
-// Files that ended a renderer (a crash, its memory cap, its deadline), never
-// drawn again while the host runs, in either mode. At most kMaxRefusedFiles
-// are remembered, the oldest forgotten first, so a folder of hostile files
-// cannot grow the host without end.
+// Files that ended renderers (renderer_pool.h says when), never drawn again
+// while the host runs. At most kMaxRefusedFiles are remembered, the
+// oldest forgotten first, so a folder of hostile files cannot grow the host
+// without end.
 constexpr size_t kMaxRefusedFiles = 4096;
 struct RefusedFiles {
   std::vector<FileKey> keys;  // oldest first
@@ -27,15 +24,11 @@ struct RefusedFiles {
 bool IsRefused(const RefusedFiles& refused, FileKey key);
 void Refuse(RefusedFiles& refused, FileKey key);
 
-// How long to wait before starting a renderer again after deathsInARow
-// renderers in a row have ended without an answer: none after the first
-// (one bad file), then 100 ms doubling up to 5 s, so that a renderer that
-// cannot live does not become a restart storm.
-uint32_t RestartDelayMilliseconds(uint32_t deathsInARow);
-
 // How long after failedStarts starts in a row have failed (the program
-// missing, its sandbox not made) the next one is tried: 100 ms after the
-// first, doubling up to 5 s. Requests meanwhile fail at once; it never
-// stops trying, since whatever made starts fail (another process holding
+// missing, its sandbox not made, no answer to its first request) the next
+// one is tried: at once after the first (a renderer ended from outside
+// while it started costs the next request nothing), 100 ms after the
+// second, doubling up to 5 s. Requests meanwhile fail at once while no
+// renderer runs; it never stops trying, since whatever made starts fail (another process holding
 // the program file, a policy) may pass.
 uint32_t StartRetryDelayMilliseconds(uint32_t failedStarts);

@@ -1,21 +1,31 @@
 // Up to kRenderers renderer processes shared by every document of the
 // plug-in. A render takes a renderer of its own for as long as it runs (the
 // lock is held only to pick one), so thumbnails asked for on several host
-// threads draw in parallel; a fifth waits for one to be free.
+// threads draw in parallel; a fifth waits for one to be free. A viewer's
+// document owns a renderer that has drawn no other file, ended when the
+// document goes (its picture is the renderer's pixel section); thumbnails
+// are copied into bitmaps of this process's own.
 //
-// A watchdog follows each request until the renderer answers:
-// - the renderer dies (a crash), its committed memory passes the cap, or it
-//   outlives the budget's own deadline by kDeadlineGrace: it is ended and
-//   replaced, and the file (its bytes' key) is refused while the host runs,
-//   in this mode and in process;
-// - the caller's cancel flag is copied into the renderer's control block,
-//   where its budget reads it; a renderer that has not stopped kCancelGrace
-//   later is ended and replaced, and the file is not refused for that (the
-//   user zoomed on, say).
-// Deaths in a row delay the next start (renderer_policy.h). A start that
-// fails (the program missing, its sandbox not made) fails the request with
-// its reason, and is tried again after a back-off: no file is ever drawn
-// in the host's process.
+// Nothing the renderer writes is trusted: request numbers are counted here,
+// memory is what the system reports for the process, time is this
+// process's clock, and each answer field is read once and checked. A
+// watchdog follows each request until the renderer answers:
+// - the process ends, or its committed memory passes the cap: it is ended
+//   (if it still runs) and the job tried again on a fresh renderer; a file
+//   is refused (its SHA-256, while the host runs) once it has ended two
+//   renderers that had drawn no other file;
+// - it outlives the budget's own deadline by kDeadlineGrace, or has not
+//   stopped kCancelGrace after the caller's cancel flag was copied into its
+//   control block: it is ended, and the file refused if that renderer had
+//   drawn no other file (work that cannot be cancelled is the file's own).
+// Renderers are replaced after any failure, after 64 documents, and once
+// their memory after an answer passes half the cap. A renderer just
+// started, once its handshake has said it runs restricted at this
+// protocol's version, answers a request without a document before it is
+// given one; only starts that fail (the program missing, its sandbox not
+// made, no answer) delay the next start (renderer_policy.h). While that
+// delay runs and no renderer runs, requests fail at once with the start's
+// reason: no file is ever drawn in the host's process.
 #pragma once
 
 #include "render_client/render_job.h"

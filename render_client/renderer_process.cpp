@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "render_client/section_security.h"
 #include "renderer/wine_detect.h"
 
 namespace {
@@ -80,8 +81,8 @@ HANDLE CreateRendererJob(uint64_t memoryCap) {
   return job;
 }
 
-// advapi32 is reached by name: the plug-in imports only kernel32, user32
-// and gdi32.
+// advapi32 is reached by name: the plug-in imports only kernel32, user32,
+// gdi32 and bcrypt.
 using OpenProcessTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE*);
 using CreateRestrictedTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, SID_AND_ATTRIBUTES*,
                                                     DWORD, LUID_AND_ATTRIBUTES*, DWORD,
@@ -304,12 +305,10 @@ RendererStart AwaitReady(RendererProcess& renderer, const volatile int32_t* canc
 }
 
 bool CreateSharedObjects(RendererProcess& renderer) {
-  renderer.controlSection = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                               sizeof(RendererControl), nullptr);
+  renderer.controlSection = CreateSharedSection(sizeof(RendererControl));
   renderer.request = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   renderer.done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  renderer.bytesWindow = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                            static_cast<DWORD>(kBytesWindowBytes), nullptr);
+  renderer.bytesWindow = CreateSharedSection(kBytesWindowBytes);
   if (!renderer.controlSection || !renderer.request || !renderer.done || !renderer.bytesWindow) {
     return false;
   }

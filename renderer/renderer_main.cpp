@@ -7,13 +7,13 @@
 // serves only once it has checked that its own token is restricted (under
 // Wine, which enforces no token, it cannot tell): the document's bytes in
 // a read-only window (or a read-only section of their own), the result as
-// rows written into a section the client turns into its bitmap. The parse of
-// the last document drawn is kept, so a viewer's zoom steps do not parse
-// again. A thread of its own publishes the process's committed memory for
-// the client's watchdog while a request runs; an idle renderer sleeps on
-// its request event and uses no processor time.
+// rows written into a section the client copies into its bitmap (a
+// thumbnail) or turns into one (a viewer's). The parse of the last document
+// drawn is kept, so a viewer's zoom steps do not parse
+// again. It reports nothing of its own memory: the client's watchdog asks
+// the system. An idle renderer sleeps on its request event and uses no
+// processor time.
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -134,6 +134,8 @@ void PrepareSpare(const RendererControl& control, RequestSection& spare) {
   spare.Map(control.spareSection, FILE_MAP_READ | FILE_MAP_WRITE);
   auto* bytes = static_cast<volatile uint8_t*>(spare.view);
   const size_t size = static_cast<size_t>(std::min<uint64_t>(control.spareBytes, spare.size));
+  // Pixel sections come with their pages reserved only.
+  if (bytes && !VirtualAlloc(spare.view, size, MEM_COMMIT, PAGE_READWRITE)) return;
   for (size_t offset = 0; bytes && offset < size; offset += 4096) bytes[offset] = 0;
 }
 
@@ -161,10 +163,19 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
   __atomic_store_n(&memory->control->parsedNumber, memory->number, __ATOMIC_SEQ_CST);
   const uint64_t needed = 4ull * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
   if (!memory->pixels || needed > memory->bytes) return {nullptr, nullptr};
+  // The section's pages are only reserved: what is written is committed,
+  // the rows alone when the drawing is kept here, else the whole raster.
+  const uint64_t rows = BgrRowStride(size.width) * static_cast<uint64_t>(size.height);
   if (needed <= kKeptDrawingBytes) {
     if (uint8_t* drawing = ReserveRenderBuffer(*memory->drawing, static_cast<size_t>(needed))) {
+      if (!VirtualAlloc(memory->pixels, static_cast<size_t>(rows), MEM_COMMIT, PAGE_READWRITE)) {
+        return {nullptr, nullptr};
+      }
       return {drawing, memory->pixels};
     }
+  }
+  if (!VirtualAlloc(memory->pixels, static_cast<size_t>(needed), MEM_COMMIT, PAGE_READWRITE)) {
+    return {nullptr, nullptr};
   }
   return {memory->pixels, memory->pixels};
 }
@@ -291,40 +302,6 @@ LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The memory publisher: it samples every few milliseconds while a request
-// is answered (busy) and sleeps on its event otherwise, told so by the
-// same handoff as the client's (handoff.h): a request that follows another
-// costs no call to wake it.
-struct Publisher {
-  RendererControl* control;
-  HANDLE wake;  // auto-reset
-  volatile int32_t busy;
-  volatile int32_t asleep;
-};
-
-void PublishOnce(RendererControl& control) {
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof(counters);
-  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
-    const uint64_t kilobytes = counters.PagefileUsage / 1024;
-    control.privateKilobytes = static_cast<uint32_t>(std::min<uint64_t>(kilobytes, UINT32_MAX));
-  }
-}
-
-DWORD WINAPI PublishMemory(void* context) {
-  auto* publisher = static_cast<Publisher*>(context);
-  const auto busy = [&] { return __atomic_load_n(&publisher->busy, __ATOMIC_SEQ_CST) != 0; };
-  for (;;) {
-    if (busy()) {
-      PublishOnce(*publisher->control);
-      Sleep(5);
-    } else if (SleepUnless(publisher->asleep, busy, &publisher->wake, 1, INFINITE) ==
-               WAIT_FAILED) {
-      return 0;
-    }
-  }
-}
-
 // The start's handshake: what this renderer found, written before `ready`,
 // so that the client sees the whole of it. False when it must not serve.
 bool ReportStart(RendererControl& control, HANDLE done) {
@@ -353,13 +330,6 @@ int main(int argc, char** argv) {
   window.view = static_cast<const char*>(
       MapViewOfFile(window.section, FILE_MAP_READ, 0, 0, kBytesWindowBytes));
   if (!window.view) return 3;
-  Publisher publisher = {control, CreateEventW(nullptr, FALSE, FALSE, nullptr), 0, 0};
-  const HANDLE thread = publisher.wake ? CreateThread(nullptr, 64 * 1024, PublishMemory,
-                                                         &publisher,
-                                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
-                                          : nullptr;
-  if (!thread) return 4;
-  CloseHandle(thread);
   if (!ReportStart(*control, done)) return 7;
   KeptParse kept;
   RequestSection spare;
@@ -368,11 +338,8 @@ int main(int argc, char** argv) {
     const uint32_t number = LoadCounter(control->requestNumber);
     __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
     const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
-    __atomic_store_n(&publisher.busy, 1, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&publisher.asleep, __ATOMIC_SEQ_CST)) SetEvent(publisher.wake);
     const RequestSections sections(*control, spare);
     Answer(*control, kept, sections, window, spare);
-    __atomic_store_n(&publisher.busy, 0, __ATOMIC_SEQ_CST);
     PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
     answered = number;
     // A spare the request did not draw into will not be asked for.

@@ -90,10 +90,9 @@ struct RendererControl {
   int32_t status;  // PipelineStatus
   int32_t width;   // the fitted size
   int32_t height;
-  // The renderer's own committed private memory, refreshed every few
-  // milliseconds, so that a client of either bitness can watch it without
-  // querying another process.
-  volatile uint32_t privateKilobytes;
+  // Unused, in its place so that the fields after it keep their offsets
+  // (the watchdog asks the system for the renderer's memory).
+  uint32_t reservedWord;
   volatile uint32_t requestNumber;   // client: counts requests
   volatile uint32_t answeredNumber;  // renderer: the request it answers
   volatile int32_t rendererAsleep;   // renderer: 1 while it sleeps on `request`
@@ -120,7 +119,7 @@ static_assert(sizeof(RendererControl) == 168, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, command) == 56, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, backdropLight) == 76, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, cancel) == 80, "one layout for both bitnesses");
-static_assert(offsetof(RendererControl, privateKilobytes) == 96, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, reservedWord) == 96, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, takenNumber) == 116, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, startCookie) == 120, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, ready) == 160, "one layout for both bitnesses");

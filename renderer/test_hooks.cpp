@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "renderer/renderer_protocol.h"
+#include "renderer/wine_detect.h"
 
 #ifndef DORPANE_RENDERER_START_FAULT
 #define DORPANE_RENDERER_START_FAULT 0
@@ -56,6 +60,65 @@ bool OpensItsHost() {
   return true;
 }
 
+HANDLE HandleFrom(uint64_t value) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); }
+
+// True when the handle can be duplicated with the access it was not given.
+bool Widens(HANDLE handle, DWORD access) {
+  HANDLE wider = nullptr;
+  if (!handle || !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &wider, access,
+                                  FALSE, 0)) {
+    return false;
+  }
+  CloseHandle(wider);
+  return true;
+}
+
+// The control section among this process's handles, found as the
+// renderer finds it (by the start's cookie on its command line); null when
+// it is not there.
+HANDLE ControlSectionHandle() {
+  if (__argc != 3) return nullptr;
+  const uint64_t cookie = std::strtoull(__argv[2], nullptr, 10);
+  for (uintptr_t value = 4; value <= 4 * 4096; value += 4) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
+    const auto* control = static_cast<const RendererControl*>(
+        MapViewOfFile(handle, FILE_MAP_READ, 0, 0, sizeof(RendererControl)));
+    if (!control) continue;
+    const bool found = control->startCookie == cookie;
+    UnmapViewOfFile(control);
+    if (found) return handle;
+  }
+  return nullptr;
+}
+
+// Every section handle this renderer holds for the request (the control
+// block, the bytes window, the document's and the pixels') tried against
+// access none of them was given. Wine grants an object's owner WRITE_DAC
+// and WRITE_OWNER whatever its security says, so those are tried on
+// Windows only.
+bool AnyHandleWidens() {
+  const HANDLE controlSection = ControlSectionHandle();
+  const auto* control = static_cast<const RendererControl*>(
+      controlSection ? MapViewOfFile(controlSection, FILE_MAP_READ, 0, 0, sizeof(RendererControl))
+                     : nullptr);
+  if (!control) return true;
+  const HANDLE window = HandleFrom(control->bytesWindow);
+  const HANDLE readOnly[] = {window, HandleFrom(control->bytesSection)};
+  const HANDLE all[] = {controlSection, window, HandleFrom(control->bytesSection),
+                        HandleFrom(control->pixelSection)};
+  UnmapViewOfFile(control);
+  bool widens = false;
+  for (HANDLE handle : readOnly) widens = widens || Widens(handle, FILE_MAP_WRITE);
+  DWORD never = FILE_MAP_EXECUTE | SECTION_EXTEND_SIZE;
+  if (!RunsUnderWine()) never |= WRITE_DAC | WRITE_OWNER;
+  for (HANDLE handle : all) {
+    for (DWORD bit = 1; bit != 0; bit <<= 1) {
+      if (never & bit) widens = widens || Widens(handle, bit);
+    }
+  }
+  return widens;
+}
+
 }  // namespace
 
 void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection) {
@@ -75,6 +138,10 @@ void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection) {
     TerminateProcess(GetCurrentProcess(), 1);
   }
   if (text.find("<!--renderer-test:open-host-->") != std::string_view::npos && OpensItsHost()) {
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
+  if (text.find("<!--renderer-test:upgrade-handles-->") != std::string_view::npos &&
+      AnyHandleWidens()) {
     TerminateProcess(GetCurrentProcess(), 1);
   }
   if (text.find("<!--renderer-test:hang-->") != std::string_view::npos) {

@@ -15,7 +15,9 @@
 //   <!--renderer-test:start-process-->  ends it if it can start a process
 //                               (its job allows one active process, itself);
 //   <!--renderer-test:open-host-->  ends it if it can open the process that
-//                               started it for writing (its integrity forbids it).
+//                               started it for writing (its integrity forbids it);
+//   <!--renderer-test:upgrade-handles-->  ends it if any section handle it
+//                               holds can be duplicated with wider access.
 // DORPANE_RENDERER_START_FAULT, set in a build, makes the renderer
 //   1: end at once, before its start's handshake;
 //   2: report that it did not verify its sandbox;

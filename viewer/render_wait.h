@@ -22,8 +22,9 @@ constexpr uint32_t kShowAtOnceMs = 50;
 // drawing".
 constexpr uint32_t kHandOverWaitMs = 2000;
 
-// The last finished render of the window: how long it took from its
-// request, for how many pixels (0 when none has finished yet).
+// The last finished render of the window: how long it took from when a
+// renderer took it (RenderResult), for how many pixels (0 when none has
+// finished yet).
 struct RenderHistory {
   uint32_t milliseconds;
   uint64_t pixels;

@@ -138,9 +138,7 @@ bool Collect(ViewerState* state, HWND window) {
     return false;
   }
   if (result.status != RenderStatus::kCancelled) {
-    const uint64_t took = GetTickCount64() - state->requestStart;
-    state->lastRender = {static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX),
-                         BoxPixels(state)};
+    state->lastRender = {result.milliseconds, BoxPixels(state)};
   }
   if (result.status != RenderStatus::kCancelled) state->unavailable = result.unavailable;
   if (result.status == RenderStatus::kDrawn && result.bitmap) {
@@ -175,8 +173,7 @@ Outcome StartRender(ViewerState* state, HWND window, const ViewerView& before, i
     GoBack(state, window);
     return Outcome::kFailed;
   }
-  state->requestStart = GetTickCount64();
-  if (state->ticket == 0) state->renderStart = state->requestStart;
+  if (state->ticket == 0) state->renderStart = GetTickCount64();
   state->ticket = ticket;
   // The wait cursor only while the pointer is over this viewer.
   const bool showWait = PointerOverWindow(window);

@@ -62,7 +62,6 @@ struct ViewerState {
   ViewerView shownView;               // the view the raster was drawn for
   int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
-  uint64_t requestStart;  // GetTickCount64 when the newest request was made
   RenderHistory lastRender;  // the last that finished (drawn or failed)
   UnavailableReason unavailable;  // why the last render found no renderer, if so
 };

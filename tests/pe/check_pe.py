@@ -16,7 +16,9 @@ EXPORTS = sorted([
     'ListLoad', 'ListLoadW', 'ListLoadNext', 'ListLoadNextW', 'ListCloseWindow',
     'ListGetDetectString', 'ListSendCommand', 'ListSetDefaultParams', 'ListGetPreviewBitmapW',
 ])
-ALLOWED_IMPORTS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'msvcrt.dll'}
+# bcrypt.dll: the SHA-256 that keys the files a renderer refused (present
+# on every Windows since Vista, and in Wine).
+ALLOWED_IMPORTS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'msvcrt.dll', 'bcrypt.dll'}
 RENDERER_IMPORTS = {'kernel32.dll', 'msvcrt.dll'}
 SUBSYSTEM_GUI = 2
 RT_CURSOR, RT_GROUP_CURSOR, RT_VERSION, RT_MANIFEST = 1, 12, 16, 24

@@ -151,6 +151,9 @@ TEST_F(BackgroundTest, ChoiceIsRememberedByNewViewersAndTheSettingsFile) {
   HWND first = OpenTransparent();
   ASSERT_NE(first, nullptr);
   SendMessageW(first, WM_KEYDOWN, kBackgroundKey, 0);
+  // Remembered once the picture on it is shown: at once, or, when the last
+  // render took long, when that render ends.
+  WaitUntilDrawn(first);
   EXPECT_EQ(SavedBackground(ini), "checkerboard");
   HWND second = OpenTransparent();
   ASSERT_NE(second, nullptr);
@@ -165,6 +168,7 @@ TEST_F(BackgroundTest, ChoiceIsRememberedByNewViewersAndTheSettingsFile) {
   ASSERT_NE(third, nullptr);
   ExpectOnBackdrop(CaptureClient(third), 0x40, 0x40, 0);
   SendMessageW(third, WM_KEYDOWN, kBackgroundKey, 0);
+  WaitUntilDrawn(third);
   EXPECT_EQ(SavedBackground(ini), "white");
 }
 

@@ -4,9 +4,11 @@
 // case the host (this program) survives and the next file draws.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "../common/svg_pieces.h"
 #include "../common/window_capture.h"
 #include "../plugin/plugin_library.h"
+#include "../plugin/screen.h"
 #include "../windows/temp_folder.h"
 #include "renderer/renderer_protocol.h"
 #include "renderer_processes.h"
@@ -40,13 +43,16 @@ class RendererPluginTest : public ::testing::Test {
     ASSERT_TRUE(LoadPlugin(plugin));
     // Outcomes here follow the renderer and its watchdog, not the host's
     // thumbnail deadline.
+    UseSettings("[dorpane]\r\nthumbnail_deadline=600000\r\n");
+  }
+  void UseSettings(const std::string& text) {
     struct {
       int size;
       DWORD versionLow;
       DWORD versionHigh;
       char iniFile[MAX_PATH];
     } params = {int(sizeof(params)), 12, 2, {}};
-    const std::wstring ini = folder.Write(L"settings.ini", "[dorpane]\r\nthumbnail_deadline=600000\r\n");
+    const std::wstring ini = folder.Write(L"settings.ini", text);
     WideCharToMultiByte(CP_ACP, 0, ini.c_str(), -1, params.iniFile, MAX_PATH, nullptr, nullptr);
     plugin.ListSetDefaultParams(&params);
   }
@@ -74,6 +80,7 @@ class RendererPluginTest : public ::testing::Test {
   bool DrawsBlue() { return DrawsColour("#0000ff", 0x0000FF); }
 
   // 0xRRGGBB of a pixel of a 24-bit top-down DIB section.
+ public:
   static uint32_t PixelAt(HBITMAP bitmap, int x, int y) {
     DIBSECTION section = {};
     if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
@@ -91,6 +98,7 @@ class RendererPluginTest : public ::testing::Test {
 };
 
 const char kCrash[] = "<!--renderer-test:crash--><rect width='10' height='10'/>";
+std::string NestedLayers(int levels);
 const char kHang[] = "<!--renderer-test:hang--><rect width='10' height='10'/>";
 
 TEST_F(RendererPluginTest, ThumbnailsAreDrawnInARendererProcess) {
@@ -130,6 +138,231 @@ TEST_F(RendererPluginTest, ARendererKilledInTheMiddleOfARequestIsReplaced) {
   EXPECT_GT(killed, 0);
   EXPECT_EQ(bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue());
+}
+
+// The renderer tries to widen every section handle it holds for a request
+// (the control block, the bytes window, a large document's own section, the
+// pixel section) and ends itself if one widens: each thumbnail draws only
+// when none did. A second thumbnail of the size takes the spare section.
+TEST_F(RendererPluginTest, NoHandleTheRendererHoldsCanBeWidened) {
+  const std::string hook = "<!--renderer-test:upgrade-handles-->";
+  const std::string inWindow = Drawing(hook + "<rect width='100' height='50' fill='#0000ff'/>");
+  const std::string ownSection =
+      Drawing("<!--" + std::string(1 << 21, 'x') + "-->" + hook +
+              "<rect width='100' height='50' fill='#0000ff'/>");
+  int round = 0;
+  for (const std::string* text : {&inWindow, &ownSection, &inWindow, &ownSection}) {
+    SCOPED_TRACE(round);
+    HBITMAP bitmap = Thumbnail(L"widen" + std::to_wstring(round++) + L".svg", *text);
+    EXPECT_NE(bitmap, nullptr) << "the renderer widened a handle";
+    if (bitmap) {
+      EXPECT_EQ(PixelAt(bitmap, 10, 10), 0x0000FFu);
+      DeleteObject(bitmap);
+    }
+  }
+}
+
+// Its renderer ended from outside while it draws (by the user, or security
+// software), a file is drawn on a fresh one, and is not refused for it. The
+// renderer is ended once it holds the drawing's layers (its memory, as the
+// system counts it, has grown), so the end comes in the middle of the
+// render.
+TEST_F(RendererPluginTest, AFileIsDrawnAfterItsRendererWasEndedFromOutsideMidRender) {
+  const std::wstring path = folder.Write(L"layers.svg", NestedLayers(12));
+  HBITMAP undisturbed = plugin.ListGetPreviewBitmapW(path.c_str(), 2000, 2000, nullptr, 0);
+  ASSERT_NE(undisturbed, nullptr);
+  const uint32_t expected = PixelAt(undisturbed, 1000, 500);
+  DeleteObject(undisturbed);
+  ASSERT_TRUE(DrawsBlue());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> finished{false};
+    HBITMAP bitmap = nullptr;
+    std::thread request([&] {
+      bitmap = plugin.ListGetPreviewBitmapW(path.c_str(), 2000, 2000, nullptr, 0);
+      finished = true;
+    });
+    bool ended = false;
+    while (!finished && !ended) {
+      for (DWORD id : RendererProcessIds()) {
+        HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+        if (!process) continue;
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        if (!ended && K32GetProcessMemoryInfo(process, &counters, sizeof(counters)) &&
+            counters.PagefileUsage > (48u << 20) && TerminateProcess(process, 9)) {
+          WaitForSingleObject(process, 5000);
+          ended = true;
+        }
+        CloseHandle(process);
+      }
+      Sleep(1);
+    }
+    request.join();
+    EXPECT_TRUE(ended) << "the render ended before its renderer could be";
+    ASSERT_NE(bitmap, nullptr) << "the file paid for its renderer's end";
+    EXPECT_EQ(PixelAt(bitmap, 1000, 500), expected);
+    DeleteObject(bitmap);
+  }
+}
+
+// Files that end every renderer they meet, then benign ones, as a folder
+// of downloads is shown, at the host's default thumbnail deadline: the
+// benign files never wait for the renderers the others ended.
+void ExpectKillersCostNoBenignFile(RendererPluginTest& test, TempFolder& folder,
+                                   PluginLibrary& plugin, int threadCount) {
+  std::atomic<int> benignDrawn{0};
+  std::atomic<int> killersDrawn{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) {
+    std::vector<std::wstring> killers;
+    std::vector<std::pair<std::wstring, uint32_t>> benign;
+    for (int i = 0; i < 10; ++i) {
+      const std::wstring name = std::to_wstring(t) + L"-" + std::to_wstring(i);
+      killers.push_back(folder.Write(L"killer" + name + L".svg",
+                                     Drawing(std::string(kCrash) + "<!--" + std::to_string(t) +
+                                             "-" + std::to_string(i) + "-->")));
+      const uint32_t rgb = 0x102030u * uint32_t(t + 1) + 0x010101u * uint32_t(i);
+      char colour[8];
+      std::snprintf(colour, sizeof(colour), "#%06x", rgb & 0xFFFFFF);
+      benign.push_back({folder.Write(L"benign" + name + L".svg", Filled(colour)), rgb & 0xFFFFFF});
+    }
+    threads.emplace_back([&, killers, benign] {
+      for (const std::wstring& killer : killers) {
+        HBITMAP bitmap = plugin.ListGetPreviewBitmapW(killer.c_str(), 256, 256, nullptr, 0);
+        if (bitmap) {
+          killersDrawn += 1;
+          DeleteObject(bitmap);
+        }
+      }
+      for (const auto& file : benign) {
+        HBITMAP bitmap = plugin.ListGetPreviewBitmapW(file.first.c_str(), 256, 256, nullptr, 0);
+        if (bitmap && test.PixelAt(bitmap, 20, 20) == file.second) benignDrawn += 1;
+        if (bitmap) DeleteObject(bitmap);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(killersDrawn, 0);
+  EXPECT_EQ(benignDrawn, 10 * threadCount);
+}
+
+TEST_F(RendererPluginTest, TenRendererKillersThenTenBenignFilesEveryBenignOneDrawn) {
+  UseSettings("[dorpane]\r\n");
+  ExpectKillersCostNoBenignFile(*this, folder, plugin, 1);
+}
+
+#ifdef _WIN64
+TEST_F(RendererPluginTest, TenRendererKillersThenTenBenignFilesOnFourThreadsEveryBenignOneDrawn) {
+  UseSettings("[dorpane]\r\n");
+  ExpectKillersCostNoBenignFile(*this, folder, plugin, 4);
+}
+#endif
+
+// The key refused files were once remembered by: the length and FNV-1a
+// over 8-byte words, which can be run backwards.
+uint64_t OldFileKey(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    hash = (hash ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) hash = (hash ^ uint8_t(bytes[at])) * 0x100000001b3ull;
+  return hash;
+}
+
+// A file that kills renderers, made to share a benign drawing's length and
+// old key by eight chosen bytes: refused, it must not take the drawing with
+// it.
+TEST_F(RendererPluginTest, AFileCraftedToShareABenignFilesKeyDoesNotGetItRefused) {
+  const std::string benign = Filled("#00aa00") + std::string(64, ' ');
+  std::string prefix = std::string(kCrash);
+  prefix.resize((prefix.size() + 7) / 8 * 8, ' ');
+  ASSERT_LT(prefix.size() + 8, benign.size());
+  // The state of the old hash after the prefix, and the one the benign file
+  // has after as many bytes and eight more: the chosen word joins them.
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  uint64_t inverse = kPrime;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - kPrime * inverse;
+  auto stateAfter = [](const std::string& bytes, size_t length) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (size_t at = 0; at < length; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      hash = (hash ^ word) * 0x100000001b3ull;
+    }
+    return hash;
+  };
+  const uint64_t word = (stateAfter(benign, prefix.size() + 8) * inverse) ^
+                        stateAfter(prefix, prefix.size());
+  std::string crafted = prefix + std::string(reinterpret_cast<const char*>(&word), 8) +
+                        benign.substr(prefix.size() + 8);
+  ASSERT_EQ(crafted.size(), benign.size());
+  ASSERT_NE(crafted, benign);
+  ASSERT_EQ(OldFileKey(crafted), OldFileKey(benign)) << "the old key is not collided";
+  for (int visit = 0; visit < 2; ++visit) {
+    EXPECT_EQ(Thumbnail(L"crafted" + std::to_wstring(visit) + L".svg", crafted), nullptr);
+  }
+  HBITMAP bitmap = Thumbnail(L"benign.svg", benign);
+  ASSERT_NE(bitmap, nullptr) << "the crafted file got the benign one refused";
+  EXPECT_EQ(PixelAt(bitmap, 10, 10), 0x00AA00u);
+  DeleteObject(bitmap);
+}
+
+// A viewer's picture is its renderer's pixel section, so the viewer's file
+// gets a renderer of its own: no thumbnail is drawn in it, and it ends with
+// the viewer's file.
+TEST_F(RendererPluginTest, AViewersFileHasARendererOfItsOwn) {
+  const HWND host = CreateHostWindow(300, 200);
+  ASSERT_NE(host, nullptr);
+  const HWND viewer = plugin.ListLoadW(host, folder.Write(L"view.svg", Filled("#101010")).c_str(), 0);
+  ASSERT_NE(viewer, nullptr);
+  WaitUntilDrawn(viewer);
+  const std::vector<DWORD> viewers = RendererProcessIds();
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_TRUE(DrawsBlue());
+  const std::vector<DWORD> both = RendererProcessIds();
+  EXPECT_EQ(both.size(), 2u) << "the thumbnail was drawn by the viewer's renderer";
+  plugin.ListCloseWindow(viewer);
+  // The document goes on its worker, just after the window.
+  for (int wait = 0; wait < 500 && RendererProcessIds().size() > 1; ++wait) Sleep(10);
+  const std::vector<DWORD> left = RendererProcessIds();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0], viewers[0]) << "the viewer's renderer outlived its file";
+  EXPECT_TRUE(DrawsBlue());
+  DestroyWindow(host);
+}
+
+// A viewer's renders and a folder's thumbnails share the renderers: a
+// viewer that changes file between thumbnails of one size must not leave a
+// thumbnail a pixel section its renderer has already let go of.
+TEST_F(RendererPluginTest, ThumbnailsBetweenViewerFileChangesAreAllDrawn) {
+  const HWND host = CreateHostWindow(300, 200);
+  ASSERT_NE(host, nullptr);
+  const std::wstring views[2] = {folder.Write(L"view-a.svg", Filled("#101010")),
+                                 folder.Write(L"view-b.svg", Filled("#202020"))};
+  const HWND viewer = plugin.ListLoadW(host, views[0].c_str(), 0);
+  ASSERT_NE(viewer, nullptr);
+  WaitUntilDrawn(viewer);
+  int drawn = 0;
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t rgb = 0x400000u + 0x0500u * uint32_t(round) + uint32_t(round);
+    char colour[8];
+    std::snprintf(colour, sizeof(colour), "#%06x", rgb);
+    HBITMAP bitmap = Thumbnail(L"thumb" + std::to_wstring(round) + L".svg", Filled(colour), 96, 96);
+    if (bitmap && PixelAt(bitmap, 10, 10) == rgb && PixelAt(bitmap, 90, 40) == rgb) ++drawn;
+    if (bitmap) DeleteObject(bitmap);
+    EXPECT_EQ(plugin.ListLoadNextW(host, viewer, views[(round + 1) % 2].c_str(), 0), 0);
+    WaitUntilDrawn(viewer);
+  }
+  EXPECT_EQ(drawn, kRounds);
+  plugin.ListCloseWindow(viewer);
+  DestroyWindow(host);
 }
 
 TEST_F(RendererPluginTest, ASuspendedRendererIsEndedAtItsDeadlineAndTheNextFileDraws) {

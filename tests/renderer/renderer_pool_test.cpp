@@ -1,6 +1,7 @@
 // The renderer pool through the renderer program's test build (built beside
-// this test program, with the fault hooks of renderer/test_hooks.h): what it draws, and how the host fares when a renderer
-// crashes, hangs, is suspended or killed, or passes its memory cap.
+// this test program, with the fault hooks of renderer/test_hooks.h): what
+// it draws, and how the host fares when a renderer crashes, hangs, is
+// suspended or killed, or passes its memory cap.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,7 +20,6 @@
 #include "renderer_processes.h"
 
 namespace {
-
 
 std::string Drawing(const char* body, int width = 100, int height = 50) {
   return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
@@ -251,6 +251,22 @@ TEST(RendererPoolTest, AJobHearsThatItsDocumentParsedBeforeItIsDrawn) {
   }
 }
 
+// A renderer taken over by one file must not draw every later file: after
+// its share of documents it is replaced, and the next document still
+// draws, on another process.
+TEST(RendererPoolTest, ARendererIsReplacedAfterItsShareOfDocuments) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> first = RendererProcessIds();
+  ASSERT_EQ(first.size(), 1u) << "one thread's requests share one renderer";
+  bool replaced = false;
+  for (int document = 0; document < 70 && !replaced; ++document) {
+    ASSERT_TRUE(DrawsBlue()) << document;
+    replaced = RendererProcessIds() != first;
+  }
+  EXPECT_TRUE(replaced) << "the same renderer drew 70 documents";
+  EXPECT_TRUE(DrawsBlue());
+}
+
 // Each opacity group is a layer of the whole raster, all alive at once: at
 // 2000 x 1000 pixels, 8 MB each.
 std::string NestedLayers(int levels) {
@@ -305,16 +321,37 @@ TEST(RendererPoolTest, AFileThatCrashesTheRendererIsRefusedAndTheNextDraws) {
   EXPECT_TRUE(DrawsBlue());
 }
 
-TEST(RendererPoolTest, ARendererThatMissesItsCancelIsReplacedAndTheFileNotRefused) {
-  const std::string hanger = Drawing(kHang);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    volatile int32_t cancel = 1;
-    const Rendered rendered = RenderThroughPool(hanger, 50, 50, &cancel);
-    ASSERT_TRUE(rendered.served);
-    // A refused file would come back over budget without a renderer.
-    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kCancelled);
+// A job whose caller cancels it as soon as a renderer has taken it (a start
+// that the caller cancels ends before any renderer sees the file).
+struct CancelWhenTaken {
+  volatile int32_t cancel = 0;
+  static void Reached(void* context, JobStage stage) {
+    if (stage == JobStage::kParsing) static_cast<CancelWhenTaken*>(context)->cancel = 1;
   }
+};
+
+// Work that cannot be cancelled is the file's own: once it has missed its
+// cancel on a renderer that drew nothing else, it is refused (it comes back
+// over budget, without a renderer). On a renderer that had drawn other
+// files first it is not, since that renderer's state is theirs too.
+TEST(RendererPoolTest, AFileThatMissesItsCancelOnAFreshRendererIsRefused) {
+  ASSERT_TRUE(DrawsBlue());  // the first round's renderer has drawn another file
+  const std::string hanger = Drawing((std::string(kHang) + "<!--missed cancel-->").c_str());
+  std::vector<PipelineStatus> statuses;
+  for (int round = 0; round < 3; ++round) {
+    const SectionBytes bytes(hanger);
+    CancelWhenTaken caller;
+    const RenderJob job = {&bytes.bytes, 50, 50, kWhiteBackdrop, BudgetClass::kThumbnail,
+                           &caller.cancel, CancelWhenTaken::Reached, &caller};
+    JobState state;
+    state.renderer = nullptr;
+    const RenderOutcome outcome = RenderWithRenderer(job, state);
+    ReleaseRendererLease(state.renderer);
+    ASSERT_EQ(outcome.unavailable, UnavailableReason::kNone);
+    statuses.push_back(outcome.status);
+  }
+  EXPECT_EQ(statuses.front(), PipelineStatus::kCancelled);
+  EXPECT_EQ(statuses.back(), PipelineStatus::kOverBudget) << "never refused";
   EXPECT_TRUE(DrawsBlue());
 }
 
@@ -356,7 +393,7 @@ TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
   Rendered rendered = {};
   std::atomic<bool> finished{false};
   std::thread request([&] {
-    rendered = RenderThroughPool(Drawing(kHang), 50, 50);
+    rendered = RenderThroughPool(Drawing((std::string(kHang) + "<!--killed-->").c_str()), 50, 50);
     finished = true;
   });
   // Only an ended renderer lets the request finish: the hang never answers

@@ -25,7 +25,7 @@ if(WIN32)
   add_dependencies(dorpane_beside_test_renderers dorpane)
   add_executable(renderer_plugin_tests renderer/renderer_plugin_test.cpp
                                        renderer/renderer_processes.cpp plugin/plugin_library.cpp
-                                       windows/temp_folder.cpp common/hostile_files.cpp
+                                       plugin/screen.cpp windows/temp_folder.cpp common/hostile_files.cpp
                                        common/encoded_text.cpp common/window_capture.cpp)
   target_compile_definitions(renderer_plugin_tests PRIVATE
                              "DORPANE_PLUGIN_PATH=L\"Z:${test_plugin}\""

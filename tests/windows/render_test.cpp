@@ -30,7 +30,7 @@ struct CloseDocument {
 using Document = std::unique_ptr<RenderDocument, CloseDocument>;
 
 struct Rendered {
-  RenderResult result{0, RenderStatus::kFailed, nullptr, 0, 0, UnavailableReason::kNone};
+  RenderResult result{0, RenderStatus::kFailed, nullptr, 0, 0, UnavailableReason::kNone, 0};
   DIBSECTION dib{};
   ~Rendered() {
     if (result.bitmap) DeleteObject(result.bitmap);

@@ -39,7 +39,7 @@ done
 on_processor() {
   cat /proc/"$renderer"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'
 }
-# The answer's spin and the memory publisher end within milliseconds.
+# The answer's spin ends within milliseconds.
 sleep 1
 before=$(on_processor)
 sleep 10
