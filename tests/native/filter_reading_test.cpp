@@ -262,8 +262,8 @@ TEST(ApplyFilterEffect, LeavesClearsOrStopsAsTheFilterSays) {
     bool budgetSpent;
     uint32_t pixel;
   } cases[] = {
-      {"a filter function draws unfiltered", nullptr, "blur(2px)", false, 0, false, false,
-       0x80404040},
+      {"a filter function CSS refuses draws unfiltered", nullptr, "blur(-2px)", false, 0, false,
+       false, 0x80404040},
       {"a reference to nothing hides", nullptr, "url(#missing)", false, 0, false, false, 0},
       {"no primitives hides", &empty, "url(#f)", false, 0, false, false, 0},
       {"an unknown primitive draws unfiltered", &unknown, "url(#f)", false, 0, false, false,
