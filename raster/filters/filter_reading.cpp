@@ -180,8 +180,7 @@ bool ReadLighting(const PrimitiveContext& c, const FilterNode& primitive, bool s
   return false;
 }
 
-// False when the kernel is not one SVG allows; the primitive then passes its
-// input through.
+// False when the kernel is not one SVG allows (the primitive is in error).
 bool ReadConvolveMatrix(const FilterNode& primitive, ConvolveMatrix& m) {
   const std::string_view* orderText = Written(primitive, "order");
   const std::vector<float> order = orderText ? Numbers(*orderText) : std::vector<float>{3};
@@ -199,7 +198,7 @@ bool ReadConvolveMatrix(const FilterNode& primitive, ConvolveMatrix& m) {
   float sum = 0;
   for (float weight : m.kernel) sum += weight;
   m.divisor = Number(primitive, "divisor", sum == 0 ? 1 : sum);
-  if (m.divisor == 0) m.divisor = sum == 0 ? 1 : sum;
+  if (m.divisor == 0) return false;
   m.bias = Number(primitive, "bias", 0);
   m.targetX = Whole(std::floor(Number(primitive, "targetX", float(m.orderX / 2))));
   m.targetY = Whole(std::floor(Number(primitive, "targetY", float(m.orderY / 2))));
@@ -302,7 +301,13 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
     if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) return false;
   } else if (name == "feConvolveMatrix") {
     p.kind = PrimitiveKind::ConvolveMatrix;
-    if (!ReadConvolveMatrix(primitive, p.convolve)) p.kind = PrimitiveKind::Offset;
+    // A kernel in error (a bad order or target, too few or too many
+    // weights, a divisor of 0) makes transparent black, as Chromium and
+    // resvg draw it (SVG 1.1 hid the element).
+    if (!ReadConvolveMatrix(primitive, p.convolve)) {
+      p.kind = PrimitiveKind::Flood;
+      p.color = {0, 0, 0, 0};
+    }
   } else if (name == "feDisplacementMap") {
     p.kind = PrimitiveKind::DisplacementMap;
     const float scale = Number(primitive, "scale", 0);

@@ -154,6 +154,37 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   EXPECT_EQ(p[5].in2, "paint");
 }
 
+TEST(ReadPrimitives, AConvolveMatrixInErrorIsTransparentBlack) {
+  const char* const nine = "0 1 0 1 1 1 0 1 0";
+  const struct {
+    const char* name;
+    Attributes attributes;
+    bool inError;
+  } cases[] = {
+      {"a valid kernel", {{"kernelMatrix", nine}}, false},
+      {"a divisor not written, weights summing to 0", {{"kernelMatrix", "1 -1 0 0 0 0 0 0 0"}},
+       false},
+      {"order 0", {{"order", "0"}, {"kernelMatrix", nine}}, true},
+      {"a negative order", {{"order", "-3"}, {"kernelMatrix", nine}}, true},
+      {"too few weights", {{"kernelMatrix", "0 1 0 1 1 1 0 1"}}, true},
+      {"too many weights", {{"kernelMatrix", "0 1 0 1 1 1 0 1 0 1"}}, true},
+      {"no kernel", {}, true},
+      {"a divisor of 0", {{"divisor", "0"}, {"kernelMatrix", nine}}, true},
+      {"a target outside the kernel", {{"targetX", "3"}, {"kernelMatrix", nine}}, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<FilterPrimitive> primitives =
+        Primitives(Node("filter", {}, {Node("feConvolveMatrix", c.attributes)}));
+    ASSERT_EQ(primitives.size(), 1u) << c.name;
+    EXPECT_EQ(primitives[0].kind,
+              c.inError ? PrimitiveKind::Flood : PrimitiveKind::ConvolveMatrix)
+        << c.name;
+    if (c.inError) {
+      EXPECT_EQ(primitives[0].color[3], 0) << c.name;
+    }
+  }
+}
+
 TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
   const FilterNode refused[] = {
       Node("feUnknown", {}),
