@@ -80,16 +80,20 @@ struct WorkOutcome {
   bool budgetSpent = false;  // the library ends the render
 };
 
-// feImage's embedded picture: base64 data placed in `box` (user space) by
-// preserveAspectRatio (null when not written), drawn through `matrix` onto
-// `target`, which starts transparent. A picture that cannot be decoded
-// leaves it so.
+// feImage's picture, drawn onto `target`, which starts transparent: either
+// embedded base64 data placed in `box` (user space) by preserveAspectRatio
+// (null when not written) and drawn through `matrix`, or, with elementId
+// set, the document's element of that id drawn as a <use> of it would be,
+// through `matrix`. A picture that cannot be decoded, an id that names no
+// element, or one drawn while another feImage draws an element, leaves it
+// so.
 struct PictureRequest {
   std::string_view base64;
   const std::string_view* placement = nullptr;
   HookRect box;
   HookMatrix matrix;
   LayerPixels target;
+  std::string_view elementId;
 };
 using DrawPicture = void (*)(const PictureRequest& request);
 

@@ -189,7 +189,6 @@ TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
   const FilterNode refused[] = {
       Node("feUnknown", {}),
       Node("feBlend", {{"mode", "hue"}}),
-      Node("feImage", {{"href", "#shape"}}),
       Node("feDiffuseLighting", {}, {Node("feFuncR", {})}),
   };
   for (const FilterNode& primitive : refused) {
@@ -198,12 +197,18 @@ TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
 }
 
 std::string drawnBase64;
+std::string drawnElement;
 bool drawnWithPlacement = false;
+dorpane::HookMatrix drawnMatrix;
+int drawings = 0;
 
 // A stand-in for the library's picture drawing: one opaque blue pixel at the
 // target's top-left.
 void DrawBluePixel(const dorpane::PictureRequest& request) {
+  ++drawings;
   drawnBase64 = std::string(request.base64);
+  drawnElement = std::string(request.elementId);
+  drawnMatrix = request.matrix;
   drawnWithPlacement = request.placement && *request.placement == "none";
   const uint32_t blue = 0xff0000ff;
   std::memcpy(request.target.data, &blue, 4);
@@ -223,6 +228,33 @@ TEST(ReadPrimitives, DrawsAnEmbeddedPictureThroughTheLibrary) {
   EXPECT_EQ(p[0].image.pixels[2], 255);
   EXPECT_EQ(p[0].image.pixels[3], 255);
   EXPECT_EQ(p[0].image.pixels[7], 0);
+}
+
+TEST(ReadPrimitives, DrawsAReferencedElementAtTheSubregionsCorner) {
+  // The subregion's corner (10, 20) in user space is (20, 40) on the device
+  // at the filter's scale of 2.
+  const std::vector<FilterPrimitive> p = Primitives(
+      Node("filter", {}, {Node("feImage", {{"href", "#shape"}, {"x", "10"}, {"y", "20"}})}),
+      DrawBluePixel);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(drawnElement, "shape");
+  EXPECT_TRUE(drawnBase64.empty());
+  EXPECT_EQ(drawnMatrix.a, 2);
+  EXPECT_EQ(drawnMatrix.e, 20);
+  EXPECT_EQ(drawnMatrix.f, 40);
+  EXPECT_EQ(p[0].image.pixels[3], 255);
+}
+
+TEST(ReadPrimitives, APictureThatCannotBeHadIsTransparent) {
+  for (const char* href : {"", "picture.png", "https://example.org/a.png", "data:nocomma"}) {
+    drawings = 0;
+    const std::vector<FilterPrimitive> p =
+        Primitives(Node("filter", {}, {Node("feImage", {{"href", href}})}), DrawBluePixel);
+    ASSERT_EQ(p.size(), 1u) << href;
+    EXPECT_EQ(drawings, 0) << href;
+    ASSERT_EQ(p[0].image.width, 200) << href;
+    EXPECT_EQ(p[0].image.pixels[3], 0) << href;
+  }
 }
 
 TEST(UrlReference, FindsTheIdOfTheFilter) {
