@@ -42,6 +42,7 @@ struct FilterNode {
   float floodOpacity = 1;
   std::array<uint8_t, 3> lightingColor = {255, 255, 255};
   bool linearRgb = true;
+  bool pixelated = false;  // image-rendering asks for blocks (optimizeSpeed, pixelated)
   std::vector<FilterNode> children;
 };
 
@@ -94,6 +95,7 @@ struct PictureRequest {
   HookMatrix matrix;
   LayerPixels target;
   std::string_view elementId;
+  bool pixelated = false;  // an embedded picture enlarged as blocks
 };
 using DrawPicture = void (*)(const PictureRequest& request);
 

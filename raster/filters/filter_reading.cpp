@@ -263,7 +263,7 @@ void ReadImage(const PrimitiveContext& c, const FilterNode& primitive, const Hoo
     c.drawPicture({{}, nullptr, subregion, m, target, href->substr(1)});
   } else {
     c.drawPicture({href->substr(comma + 1), Written(primitive, "preserveAspectRatio"), subregion,
-                   c.space.matrix, target, {}});
+                   c.space.matrix, target, {}, primitive.pixelated});
   }
   image = ReadLayer(target, {0, 0, width, height});
 }

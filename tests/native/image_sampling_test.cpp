@@ -63,9 +63,11 @@ std::string GreyPicture(uint32_t width, uint32_t height, Grey grey) {
   return "data:image/png;base64," + Base64(png);
 }
 
-// The red channel of every pixel of the picture drawn into size x size.
-std::vector<int> Drawn(const std::string& url, int size) {
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+// The red channel of every pixel of the picture drawn into size x size;
+// `rendering` is the image-rendering of the drawing's root.
+std::vector<int> Drawn(const std::string& url, int size, const std::string& rendering = "auto") {
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'"
+                          " image-rendering='" + rendering + "'>"
                           "<image width='100' height='100' preserveAspectRatio='none' href='" +
                           url + "'/></svg>";
   auto document = lunasvg::Document::loadFromData(svg);
@@ -97,6 +99,18 @@ TEST(ImageSampling, AnEnlargedPictureBlendsNeighbouringPixels) {
   int greys = 0;
   for (int x = 0; x < 40; ++x) greys += red[20 * 40 + x] > 30 && red[20 * 40 + x] < 225;
   EXPECT_GE(greys, 6);
+}
+
+TEST(ImageSampling, PixelatedRenderingEnlargesAsBlocks) {
+  // image-rendering is inherited: set on the root, the picture's two pixels
+  // become two blocks, black then white, with no grey between.
+  const std::string url = GreyPicture(2, 1, [](uint32_t x, uint32_t) { return x ? 255 : 0; });
+  for (const char* rendering : {"optimizeSpeed", "pixelated", "crisp-edges"}) {
+    const std::vector<int> red = Drawn(url, 40, rendering);
+    for (int x = 0; x < 40; ++x) {
+      EXPECT_EQ(red[20 * 40 + x], x < 20 ? 0 : 255) << rendering << " at " << x;
+    }
+  }
 }
 
 }  // namespace
