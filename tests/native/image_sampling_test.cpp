@@ -1,7 +1,9 @@
-// Pictures in <image> drawn at another size than their own, through the
-// library: shrunk, each device pixel is the mean of the picture's pixels it
-// covers (sampled at points, a fine pattern came out speckled); enlarged,
-// neighbouring pixels blend (sampled at points, each became a block).
+// Pictures in <image> through the library. Raster pictures drawn at another
+// size than their own: shrunk, each device pixel is the mean of the
+// picture's pixels it covers (sampled at points, a fine pattern came out
+// speckled); enlarged, neighbouring pixels blend (sampled at points, each
+// became a block), unless image-rendering asks for blocks. SVG pictures are
+// drawn as vectors, placed and clipped to the image's box.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 #include <zlib.h>
@@ -111,6 +113,58 @@ TEST(ImageSampling, PixelatedRenderingEnlargesAsBlocks) {
       EXPECT_EQ(red[20 * 40 + x], x < 20 ? 0 : 255) << rendering << " at " << x;
     }
   }
+}
+
+// The pixel at (x, y) of a 100 x 100 drawing on white, as 0xRRGGBB.
+uint32_t PixelAt(const std::string& svg, int x, int y) {
+  auto document = lunasvg::Document::loadFromData(svg);
+  lunasvg::Bitmap bitmap = document->renderToBitmap(100, 100, 0xffffffff);
+  const uint8_t* p = bitmap.data() + y * bitmap.stride() + x * 4;  // BGRA
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+TEST(ImageSampling, AnEmbeddedSvgPictureIsDrawnInTheImagesBox) {
+  // A picture 20 x 10 units: green on its left half, blue on its right.
+  const std::string picture =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+      "<rect width='10' height='10' fill='#008000'/><rect x='10' width='10' height='10'"
+      " fill='#0000ff'/></svg>";
+  std::string percent;
+  for (const char c : picture) percent += c == '#' ? std::string("%23") : std::string(1, c);
+  const auto drawing = [](const std::string& url, const char* placement) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+           "<image x='0' y='0' width='100' height='100' preserveAspectRatio='" +
+           std::string(placement) + "' href=\"" + url + "\"/></svg>";
+  };
+  const struct {
+    const char* name;
+    std::string url;
+    const char* placement;
+    int x, y;
+    uint32_t pixel;
+  } cases[] = {
+      {"base64, meet: the left half", "data:image/svg+xml;base64," + Base64(picture),
+       "xMidYMid meet", 25, 50, 0x008000},
+      {"base64, meet: the right half", "data:image/svg+xml;base64," + Base64(picture),
+       "xMidYMid meet", 75, 50, 0x0000ff},
+      {"meet leaves the box's top empty", "data:image/svg+xml;base64," + Base64(picture),
+       "xMidYMid meet", 50, 10, 0xffffff},
+      {"percent-encoded", "data:image/svg+xml," + percent, "none", 25, 10, 0x008000},
+      {"no type, read as SVG", "data:;base64," + Base64(picture), "none", 75, 90, 0x0000ff},
+      {"slice fills the box with the picture's left half",
+       "data:image/svg+xml;base64," + Base64(picture), "xMinYMid slice", 99, 50, 0x008000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PixelAt(drawing(c.url, c.placement), c.x, c.y), c.pixel) << c.name;
+  }
+  // Sliced into a 50 x 50 box, the blue half would reach x = 100: the box
+  // clips it.
+  const std::string sliced =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+      "<image width='50' height='50' preserveAspectRatio='xMinYMin slice'"
+      " href='data:image/svg+xml;base64," + Base64(picture) + "'/></svg>";
+  EXPECT_EQ(PixelAt(sliced, 25, 25), 0x008000u);
+  EXPECT_EQ(PixelAt(sliced, 75, 25), 0xffffffu);
 }
 
 }  // namespace
