@@ -1,6 +1,7 @@
 // The XML the library's parser reads as browsers do: entities declared in
 // the document type, XML namespaces (a prefixed SVG namespace, elements and
-// attributes of other vocabularies) and url() references with white space.
+// attributes of other vocabularies) and url() references with white space;
+// and the document's own background-color.
 // Each drawing paints its centre green when it is read right, red (or
 // nothing, white) when it is not.
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST(DocumentSyntax, UrlReferencesMayHoldWhiteSpace) {
                    "<linearGradient id='g'><stop stop-color='green'/></linearGradient>"
                    "<rect width='20' height='20' fill='  url(  #g   )  '/></svg>"),
             kGreen);
+}
+
+TEST(DocumentSyntax, TheOutermostSvgsBackgroundColorFillsItsViewport) {
+  const struct {
+    const char* name;
+    const char* svg;
+    uint32_t centre;
+  } cases[] = {
+      {"set by style",
+       "<svg xmlns='http://www.w3.org/2000/svg' viewBox='-10 -10 20 20'"
+       " style='background-color: #008000'/>",
+       kGreen},
+      {"an attribute of that name is no CSS",
+       "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20' background-color='#008000'/>",
+       kWhite},
+      {"a nested <svg>'s is not painted",
+       "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+       "<svg style='background-color: red'/></svg>",
+       kWhite},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Centre(c.svg), c.centre) << c.name;
 }
 
 }  // namespace
