@@ -6,63 +6,19 @@
 // drawn as vectors, placed and clipped to the image's box.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "../common/png_picture.h"
 
 namespace {
-
-void AppendBigEndian(std::string& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void AppendChunk(std::string& png, const char* type, const std::string& data) {
-  AppendBigEndian(png, static_cast<uint32_t>(data.size()));
-  const std::string typed = type + data;
-  png += typed;
-  AppendBigEndian(png, static_cast<uint32_t>(crc32(
-                           0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
-}
-
-std::string Base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
-    const size_t left = bytes.size() - i;
-    out += kDigits[(group >> 18) & 63];
-    out += kDigits[(group >> 12) & 63];
-    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    out += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return out;
-}
 
 // An 8-bit grey PNG whose pixel (x, y) is grey(x, y), as a data: URL.
 template <typename Grey>
 std::string GreyPicture(uint32_t width, uint32_t height, Grey grey) {
-  std::string header;
-  AppendBigEndian(header, width);
-  AppendBigEndian(header, height);
-  header += std::string("\x08\x00\x00\x00\x00", 5);
-  std::string rows;
-  for (uint32_t y = 0; y < height; ++y) {
-    rows += '\0';
-    for (uint32_t x = 0; x < width; ++x) rows += static_cast<char>(grey(x, y));
-  }
-  uLongf packedSize = compressBound(uLong(rows.size()));
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
-           reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
-  packed.resize(packedSize);
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  AppendChunk(png, "IHDR", header);
-  AppendChunk(png, "IDAT", packed);
-  AppendChunk(png, "IEND", "");
-  return "data:image/png;base64," + Base64(png);
+  return PngDataUrl(GreyPng(width, height, grey));
 }
 
 // The red channel of every pixel of the picture drawn into size x size;
