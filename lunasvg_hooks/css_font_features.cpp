@@ -179,6 +179,18 @@ std::optional<float> StretchPercent(std::string_view value) {
   return std::nullopt;
 }
 
+// font-weight as the wght axis: a number from 1 to 1000 or a keyword
+// (bolder and lighter as from the normal weight, since the library does not
+// keep the parent's).
+float WeightAxis(std::string_view value) {
+  value = Trim(value);
+  if (Equal(value, "bold") || Equal(value, "bolder")) return 700;
+  if (Equal(value, "lighter")) return 100;
+  const std::optional<float> number = Number(value);
+  if (number && *number >= 1 && *number <= 1000) return *number;
+  return 400;
+}
+
 }  // namespace
 
 std::vector<FontFeature> FeaturesFromCss(const CssFontProperties& css) {
@@ -198,7 +210,7 @@ std::vector<FontFeature> FeaturesFromCss(const CssFontProperties& css) {
 
 std::vector<FontVariation> VariationsFromCss(const CssFontProperties& css) {
   std::vector<FontVariation> variations;
-  variations.push_back({OpenTypeTag("wght"), css.weight});
+  variations.push_back({OpenTypeTag("wght"), WeightAxis(css.weight)});
   if (const auto stretch = StretchPercent(css.stretch)) variations.push_back({OpenTypeTag("wdth"), *stretch});
   std::string_view value = Trim(css.variationSettings);
   if (value.empty() || Equal(value, "normal")) return variations;

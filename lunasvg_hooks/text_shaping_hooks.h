@@ -117,7 +117,7 @@ size_t DrawGlyphs(const ShapingFace& face, const ShapingStyle& style, const Plac
 // The OpenType features and variations that the CSS font properties ask
 // for, as written (empty when not set): font-kerning, font-variant (and its
 // font-variant-caps and font-variant-ligatures parts), font-feature-settings,
-// font-variation-settings and font-stretch, with the numeric font-weight.
+// font-variation-settings, font-stretch and font-weight.
 // A letter-spacing other than zero turns the optional ligatures off, as
 // browsers do.
 struct CssFontProperties {
@@ -128,7 +128,7 @@ struct CssFontProperties {
   std::string_view featureSettings;
   std::string_view variationSettings;
   std::string_view stretch;
-  float weight = 400;
+  std::string_view weight;
   bool letterSpaced = false;
 };
 

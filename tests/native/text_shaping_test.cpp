@@ -251,7 +251,7 @@ TEST(FeaturesFromCss, TurnsThePropertiesIntoFeatures) {
 
 TEST(VariationsFromCss, TakesWeightStretchAndSettingsInThatOrder) {
   dorpane::CssFontProperties css;
-  css.weight = 700;
+  css.weight = "bold";
   css.stretch = "condensed";
   css.variationSettings = "'wght' 250, \"XTRA\" 400.5";
   const auto v = dorpane::VariationsFromCss(css);
@@ -270,6 +270,11 @@ TEST(VariationsFromCss, TakesWeightStretchAndSettingsInThatOrder) {
     const auto w = dorpane::VariationsFromCss(css);
     ASSERT_EQ(w.size(), 2u) << bad;
     EXPECT_EQ(w[1].value, 62.5f);
+  }
+  for (const auto& [weight, axis] : {std::pair<const char*, float>{"", 400}, {"normal", 400}, {"550", 550},
+                                     {"lighter", 100}, {"2000", 400}, {"heavy", 400}}) {
+    css.weight = weight;
+    EXPECT_EQ(dorpane::VariationsFromCss(css)[0].value, axis) << weight;
   }
 }
 
