@@ -2,7 +2,8 @@
 // fonts: the system's DejaVu and Noto faces (the packages the set-up
 // installs) for ligatures, kerning and Arabic joining, and a variable face
 // from the pinned HarfBuzz source's own test fonts for the axes. Then the
-// reading of the CSS font properties into features and axes.
+// reading of the CSS font properties into features and axes, and shaped
+// text drawn by the library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <lunasvg.h>
 
 #include "lunasvg_hooks/text_shaping_hooks.h"
 
@@ -276,6 +279,53 @@ TEST(VariationsFromCss, TakesWeightStretchAndSettingsInThatOrder) {
     css.weight = weight;
     EXPECT_EQ(dorpane::VariationsFromCss(css)[0].value, axis) << weight;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own pixels for a drawing of 120 x 60, empty when it drew none.
+std::vector<uint8_t> Draw(const std::string& body) {
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='60'>" + body + "</svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  if (!document) return {};
+  lunasvg::Bitmap bitmap = document->renderToBitmap(120, 60);
+  if (bitmap.isNull()) return {};
+  return std::vector<uint8_t>(bitmap.data(), bitmap.data() + bitmap.stride() * bitmap.height());
+}
+
+size_t Ink(const std::vector<uint8_t>& pixels) {
+  size_t ink = 0;
+  for (size_t i = 3; i < pixels.size(); i += 4) ink += pixels[i] != 0;
+  return ink;
+}
+
+TEST(ShapedText, LigaturesAndKerningReachThePicture) {
+  const std::string text = "<text x='5' y='45' font-family='DejaVu Sans' font-size='40'";
+  const auto ligature = Draw(text + ">fi</text>");
+  ASSERT_GT(Ink(ligature), 100u);
+  EXPECT_NE(ligature, Draw(text + " style='font-variant-ligatures: none'>fi</text>"));
+  EXPECT_EQ(ligature, Draw(text + " style='font-feature-settings: \"liga\" on'>fi</text>"));
+  EXPECT_NE(ligature, Draw(text + " letter-spacing='0.01'>fi</text>"));
+  const auto kerned = Draw(text + ">AV</text>");
+  EXPECT_NE(kerned, Draw(text + " font-kerning='none'>AV</text>"));
+}
+
+TEST(ShapedText, RunsWithoutGlyphsDrawNothingAndEndWell) {
+  const char* const cases[] = {
+      "<text x='5' y='40' font-size='0'>abc</text>",
+      "<text x='5' y='40' font-size='20'><tspan font-size='0'>ab</tspan>c</text>",
+      "<text x='5 15 25 35' y='40' font-size='20'>a  <tspan display='none'>b</tspan> c</text>",
+      "<text x='5' y='40' font-size='20' xml:space='preserve'>  <tspan> </tspan> </text>",
+      "<text x='5' y='40' font-size='20' font-family='No Such Family'>\xd8\xa8\xd8\xa8 \xe0\xa4\x95\xe0\xa4\xbf</text>",
+  };
+  for (const char* body : cases) {
+    const auto pixels = Draw(body);
+    EXPECT_EQ(pixels.size(), size_t(120 * 60 * 4)) << body;
+  }
+  EXPECT_EQ(Ink(Draw(cases[0])), 0u);
+  EXPECT_GT(Ink(Draw(cases[1])), 0u);
 }
 
 }  // namespace
