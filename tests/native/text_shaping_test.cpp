@@ -308,8 +308,10 @@ TEST(ShapedText, LigaturesAndKerningReachThePicture) {
   EXPECT_NE(ligature, Draw(text + " style='font-variant-ligatures: none'>fi</text>"));
   EXPECT_EQ(ligature, Draw(text + " style='font-feature-settings: \"liga\" on'>fi</text>"));
   EXPECT_NE(ligature, Draw(text + " letter-spacing='0.01'>fi</text>"));
+  // font-kerning is a CSS property only, not an attribute.
   const auto kerned = Draw(text + ">AV</text>");
-  EXPECT_NE(kerned, Draw(text + " font-kerning='none'>AV</text>"));
+  EXPECT_NE(kerned, Draw(text + " style='font-kerning: none'>AV</text>"));
+  EXPECT_EQ(kerned, Draw(text + " font-kerning='none'>AV</text>"));
 }
 
 TEST(ShapedText, RunsWithoutGlyphsDrawNothingAndEndWell) {
