@@ -330,4 +330,14 @@ TEST(ShapedText, RunsWithoutGlyphsDrawNothingAndEndWell) {
   EXPECT_GT(Ink(Draw(cases[1])), 0u);
 }
 
+TEST(ShapedText, OutlinesPastTheRastersRangeAreNotDrawn) {
+  // A V at 4e20 pixels would cover the picture with edges far past the
+  // rasterizer's fixed point, which overflowed it (found by the fuzzer).
+  const auto huge = Draw("<text x='5' y='40' font-family='Noto Sans' font-size='4e20'>V</text>");
+  ASSERT_EQ(huge.size(), size_t(120 * 60 * 4));
+  EXPECT_EQ(Ink(huge), 0u);
+  // Large text within the range draws: the stem of an I 2000 pixels tall.
+  EXPECT_GT(Ink(Draw("<text x='-300' y='1000' font-family='Noto Sans' font-size='2000'>I</text>")), 1000u);
+}
+
 }  // namespace
