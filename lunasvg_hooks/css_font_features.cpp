@@ -2,8 +2,8 @@
 // for (declared in text_shaping_hooks.h). Later settings win over earlier
 // ones of the same tag when shaped, so they are listed in the order CSS
 // ranks them: letter-spacing's ligatures, then font-variant, font-kerning,
-// and font-feature-settings last; for the axes the weight and stretch, then
-// font-variation-settings. A value that does not parse counts as not set,
+// and font-feature-settings last; for the axes the weight, stretch and
+// optical size, then font-variation-settings. A value that does not parse counts as not set,
 // as a browser drops an invalid declaration.
 #include <cctype>
 #include <cstdlib>
@@ -212,6 +212,7 @@ std::vector<FontVariation> VariationsFromCss(const CssFontProperties& css) {
   std::vector<FontVariation> variations;
   variations.push_back({OpenTypeTag("wght"), WeightAxis(css.weight)});
   if (const auto stretch = StretchPercent(css.stretch)) variations.push_back({OpenTypeTag("wdth"), *stretch});
+  if (css.size > 0) variations.push_back({OpenTypeTag("opsz"), css.size});
   std::string_view value = Trim(css.variationSettings);
   if (value.empty() || Equal(value, "normal")) return variations;
   std::vector<FontVariation> settings;

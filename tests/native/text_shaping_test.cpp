@@ -256,16 +256,20 @@ TEST(VariationsFromCss, TakesWeightStretchAndSettingsInThatOrder) {
   dorpane::CssFontProperties css;
   css.weight = "bold";
   css.stretch = "condensed";
+  css.size = 40;
   css.variationSettings = "'wght' 250, \"XTRA\" 400.5";
   const auto v = dorpane::VariationsFromCss(css);
-  ASSERT_EQ(v.size(), 4u);
+  ASSERT_EQ(v.size(), 5u);
   EXPECT_EQ(v[0].tag, OpenTypeTag("wght"));
   EXPECT_EQ(v[0].value, 700);
   EXPECT_EQ(v[1].tag, OpenTypeTag("wdth"));
   EXPECT_EQ(v[1].value, 75);
-  EXPECT_EQ(v[2].value, 250);
-  EXPECT_EQ(v[3].tag, OpenTypeTag("XTRA"));
-  EXPECT_FLOAT_EQ(v[3].value, 400.5f);
+  EXPECT_EQ(v[2].tag, OpenTypeTag("opsz"));
+  EXPECT_EQ(v[2].value, 40);
+  EXPECT_EQ(v[3].value, 250);
+  EXPECT_EQ(v[4].tag, OpenTypeTag("XTRA"));
+  EXPECT_FLOAT_EQ(v[4].value, 400.5f);
+  css.size = 0;
 
   for (const char* bad : {"'wght'", "'wght' heavy", "wght 100", "'wght' 100,"}) {
     css.variationSettings = bad;
