@@ -2,8 +2,8 @@
 // for (declared in text_shaping_hooks.h). Later settings win over earlier
 // ones of the same tag when shaped, so they are listed in the order CSS
 // ranks them: letter-spacing's ligatures, then font-variant, font-kerning,
-// and font-feature-settings last; for the axes the weight, stretch and
-// optical size, then font-variation-settings. A value that does not parse counts as not set,
+// and font-feature-settings last; for the axes the weight, stretch, optical
+// size and style, then font-variation-settings. A value that does not parse counts as not set,
 // as a browser drops an invalid declaration.
 #include <cctype>
 #include <cstdlib>
@@ -191,6 +191,21 @@ float WeightAxis(std::string_view value) {
   return 400;
 }
 
+// font-style as the axes a variable face slants or italicizes by: oblique
+// (14 degrees unless it says) leans right, which slnt counts negative.
+void AddStyleAxes(std::string_view value, std::vector<FontVariation>& variations) {
+  value = Trim(value);
+  if (Equal(value, "italic")) variations.push_back({OpenTypeTag("ital"), 1});
+  if (!Equal(NextWord(value), "oblique")) return;
+  float degrees = 14;
+  const std::string_view angle = Trim(value);
+  if (angle.size() > 3 && Equal(angle.substr(angle.size() - 3), "deg")) {
+    const std::optional<float> number = Number(angle.substr(0, angle.size() - 3));
+    if (number && *number >= -90 && *number <= 90) degrees = *number;
+  }
+  variations.push_back({OpenTypeTag("slnt"), -degrees});
+}
+
 }  // namespace
 
 std::vector<FontFeature> FeaturesFromCss(const CssFontProperties& css) {
@@ -213,6 +228,7 @@ std::vector<FontVariation> VariationsFromCss(const CssFontProperties& css) {
   variations.push_back({OpenTypeTag("wght"), WeightAxis(css.weight)});
   if (const auto stretch = StretchPercent(css.stretch)) variations.push_back({OpenTypeTag("wdth"), *stretch});
   if (css.size > 0) variations.push_back({OpenTypeTag("opsz"), css.size});
+  AddStyleAxes(css.style, variations);
   std::string_view value = Trim(css.variationSettings);
   if (value.empty() || Equal(value, "normal")) return variations;
   std::vector<FontVariation> settings;

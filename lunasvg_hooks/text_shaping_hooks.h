@@ -117,8 +117,9 @@ size_t DrawGlyphs(const ShapingFace& face, const ShapingStyle& style, const Plac
 // The OpenType features and variations that the CSS font properties ask
 // for, as written (empty when not set): font-kerning, font-variant (and its
 // font-variant-caps and font-variant-ligatures parts), font-feature-settings,
-// font-variation-settings, font-stretch and font-weight, and the font size
-// as the optical size (font-optical-sizing is auto unless set).
+// font-variation-settings, font-stretch, font-weight and font-style (oblique
+// as the slnt axis, italic as ital), and the font size as the optical size
+// (font-optical-sizing is auto unless set).
 // A letter-spacing other than zero turns the optional ligatures off, as
 // browsers do.
 struct CssFontProperties {
@@ -130,6 +131,7 @@ struct CssFontProperties {
   std::string_view variationSettings;
   std::string_view stretch;
   std::string_view weight;
+  std::string_view style;
   float size = 0;  // the opsz axis, unless zero
   bool letterSpaced = false;
 };

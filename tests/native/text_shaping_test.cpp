@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <lunasvg.h>
@@ -283,6 +284,19 @@ TEST(VariationsFromCss, TakesWeightStretchAndSettingsInThatOrder) {
     css.weight = weight;
     EXPECT_EQ(dorpane::VariationsFromCss(css)[0].value, axis) << weight;
   }
+  css.stretch = "";
+  css.variationSettings = "";
+  for (const auto& [style, tag, axis] :
+       {std::tuple<const char*, const char*, float>{"oblique", "slnt", -14}, {"oblique -8deg", "slnt", 8},
+        {"oblique 100deg", "slnt", -14}, {"italic", "ital", 1}}) {
+    css.style = style;
+    const auto axes = dorpane::VariationsFromCss(css);
+    ASSERT_EQ(axes.size(), 2u) << style;
+    EXPECT_EQ(axes[1].tag, OpenTypeTag(tag[0] == 's' ? "slnt" : "ital")) << style;
+    EXPECT_EQ(axes[1].value, axis) << style;
+  }
+  css.style = "normal";
+  EXPECT_EQ(dorpane::VariationsFromCss(css).size(), 1u);
 }
 
 }  // namespace
