@@ -4,6 +4,7 @@
 // scaled to pixels here; HarfBuzz's y axis points up, the library's down.
 #include "lunasvg_hooks/text_shaping_hooks.h"
 
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <climits>
@@ -13,7 +14,22 @@ namespace dorpane {
 struct ShapingFace {
   hb_face_t* face = nullptr;
   float unitsPerEm = 1000;
+  // A face without variation axes is read through one font for every run
+  // and size (the scale is its units per em), made once and immutable, so
+  // threads share it.
+  hb_font_t* fixed = nullptr;
 };
+
+namespace {
+
+hb_font_t* MakeFont(hb_face_t* face, float unitsPerEm) {
+  hb_font_t* font = hb_font_create(face);
+  const int scale = int(unitsPerEm);
+  hb_font_set_scale(font, scale, scale);
+  return font;
+}
+
+}  // namespace
 
 ShapingFace* CreateShapingFace(const FontBytes& font) {
   if (font.data == nullptr || font.length == 0 || font.length > UINT_MAX) return nullptr;
@@ -30,11 +46,16 @@ ShapingFace* CreateShapingFace(const FontBytes& font) {
   auto* shaping = new ShapingFace;
   shaping->face = face;
   shaping->unitsPerEm = float(hb_face_get_upem(face));
+  if (!hb_ot_var_has_data(face)) {
+    shaping->fixed = MakeFont(face, shaping->unitsPerEm);
+    hb_font_make_immutable(shaping->fixed);
+  }
   return shaping;
 }
 
 void DestroyShapingFace(ShapingFace* face) {
   if (face == nullptr) return;
+  hb_font_destroy(face->fixed);
   hb_face_destroy(face->face);
   delete face;
 }
@@ -43,11 +64,11 @@ namespace {
 
 unsigned HarfBuzzEnd(size_t end) { return end >= UINT_MAX ? HB_FEATURE_GLOBAL_END : unsigned(end); }
 
-// A font at one unit per font unit with the style's variations.
+// A font at one unit per font unit with the style's variations; the caller
+// destroys it.
 hb_font_t* MakeFont(const ShapingFace& face, const ShapingStyle& style) {
-  hb_font_t* font = hb_font_create(face.face);
-  const int scale = int(face.unitsPerEm);
-  hb_font_set_scale(font, scale, scale);
+  if (face.fixed != nullptr) return hb_font_reference(face.fixed);
+  hb_font_t* font = MakeFont(face.face, face.unitsPerEm);
   if (!style.variations.empty()) {
     std::vector<hb_variation_t> variations;
     variations.reserve(style.variations.size());
