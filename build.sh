@@ -23,7 +23,8 @@ cp dist/dorpane.wlx dist/dorpane.wlx64 dist/dorpane-render64.exe dist/dorpane-re
 sed 's/$/\r/' resources/pluginst.inf >"$package/pluginst.inf"
 {
   cat resources/readme.txt
-  for licence in .cache/lunasvg/LICENSE .cache/lunasvg/plutovg/LICENSE \
+  for licence in .cache/lunasvg/LICENSE .cache/lunasvg/plutovg/LICENSE .cache/harfbuzz/COPYING \
+                 .cache/harfbuzz/src/ms-use/COPYING \
                  /usr/share/doc/libz-mingw-w64-dev/copyright; do
     printf '\n--- %s ---\n\n' "$(basename "$(dirname "$licence")")"
     cat "$licence"

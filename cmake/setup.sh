@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need, idempotently: the cross
 # compilers, Wine (64- and 32-bit), qemu for the 32-bit loader, Xvfb, the test
-# libraries, and the pinned lunasvg source release. A second run changes nothing.
+# libraries, and the pinned lunasvg and HarfBuzz sources. A second run changes
+# nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -46,3 +47,4 @@ done
 
 "$here/binfmt-i386.sh"
 "$here/fetch-lunasvg.sh"
+"$here/fetch-harfbuzz.sh"

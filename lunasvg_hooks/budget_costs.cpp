@@ -44,6 +44,12 @@ constexpr WorkCost kWorkCosts[DORPANE_WORK_KINDS] = {
     /* DASH_END */ {0, 32, 1},
     /* SURFACE_PIXELS */ {0, 1, 4},
     /* DECODED_PIXELS */ {0, 1, 1},
+    // Shaping a character and drawing a glyph's outline each took about as
+    // long as 12 units of the other work (measured on long Arabic and
+    // Devanagari runs); a run costs one more.
+    /* SHAPED_CHARACTERS */ {1, 12, 1},
+    /* SHAPED_GLYPHS */ {0, 1, 1},
+    /* GLYPH_OUTLINES */ {0, 12, 1},
 };
 
 constexpr uint64_t kRecordBytes[DORPANE_RECORD_KINDS] = {

@@ -44,6 +44,9 @@ typedef enum dorpane_work {
   DORPANE_WORK_DASH_END,         /* a dash end added to a dashed path */
   DORPANE_WORK_SURFACE_PIXELS,   /* pixels of a surface made, cleared and composited */
   DORPANE_WORK_DECODED_PIXELS,   /* pixels an embedded image decodes to */
+  DORPANE_WORK_SHAPED_CHARACTERS, /* characters of a text run shaped */
+  DORPANE_WORK_SHAPED_GLYPHS,    /* glyphs a shaped run came out as */
+  DORPANE_WORK_GLYPH_OUTLINES,   /* glyphs whose outlines are drawn */
   DORPANE_WORK_KINDS
 } dorpane_work;
 

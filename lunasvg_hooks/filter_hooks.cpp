@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "raster/filters/filter_attributes.h"
+#include "raster/filters/filter_functions.h"
 #include "raster/filters/filter_reading.h"
 #include "raster/filters/layer_pixels.h"
 #include "raster/filters/user_space.h"
@@ -42,22 +43,11 @@ PixelRect RegionInLayer(const FilterSpace& space, const HookRect& region, const 
   return pixels;
 }
 
-}  // namespace
-
-std::string_view FilterReference(std::string_view property) { return UrlReference(property); }
-
-bool FilterEffectRegion(const FilterNode& filter, const FilterSpace& space, HookRect& region) {
-  return ReadFilterRegion(filter, space, region);
-}
-
-WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written) {
-  written = {};
-  if (!request.filter && request.property.find("url(") == std::string_view::npos) return {};
-  HookRect region;
-  if (!request.filter || !ReadFilterRegion(*request.filter, request.space, region)) {
-    ClearLayer(request.layer);
-    return {};
-  }
+// The layer filtered in place by `filter` over `region` (user space);
+// drawn tells whether the filtered picture replaced it.
+WorkOutcome Filtered(const FilterNode& filter, const HookRect& region, const FilterRequest& request,
+                     const WorkBudget& document, bool& drawn) {
+  drawn = false;
   const PixelRect pixels = RegionInLayer(request.space, region, request.layer);
   if (pixels.right <= pixels.left || pixels.bottom <= pixels.top) {
     ClearLayer(request.layer);
@@ -66,8 +56,7 @@ WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written) {
   const PixelRect device = {pixels.left + request.layer.x, pixels.top + request.layer.y,
                             pixels.right + request.layer.x, pixels.bottom + request.layer.y};
   std::vector<FilterPrimitive> primitives;
-  if (!ReadPrimitives(*request.filter, request.space, region, device, request.drawPicture,
-                      primitives)) {
+  if (!ReadPrimitives(filter, request.space, region, device, request.drawPicture, primitives)) {
     return {};
   }
   if (primitives.empty()) {
@@ -75,13 +64,82 @@ WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written) {
     return {};
   }
   FilterImage result;
-  const WorkOutcome outcome = RunCounted(request.budget, [&](FilterBudget& budget) {
+  const WorkOutcome outcome = RunCounted(document, [&](FilterBudget& budget) {
     return RunFilter(ReadLayer(request.layer, pixels), primitives, budget, result);
   });
   if (outcome.budgetSpent) return outcome;
   ClearLayer(request.layer);
   WriteLayer(request.layer, pixels, result);
-  written = region;
+  drawn = true;
+  return outcome;
+}
+
+// The <filter> the request names, over its region; false when it left the
+// layer with no filtered picture (cleared, or as it was).
+bool ApplyFilterElement(const FilterRequest& request, WorkOutcome& outcome, HookRect& written) {
+  HookRect region;
+  if (!request.filter || !ReadFilterRegion(*request.filter, request.space, region)) {
+    ClearLayer(request.layer);
+    return false;
+  }
+  bool drawn = false;
+  outcome = Filtered(*request.filter, region, request, request.budget, drawn);
+  if (drawn) written = region;
+  return drawn;
+}
+
+// Filter functions have no region: they work on the whole layer, which the
+// library sized by FilterEffectRegion.
+void ApplyFunctions(const FilterRequest& request, const FilterFunctionList& list,
+                    WorkOutcome& outcome, HookRect& written) {
+  WorkBudget budget = request.budget;
+  budget.unitsLeft -= std::min(budget.unitsLeft, outcome.unitsSpent);
+  const HookRect region =
+      MapRect(PixelToUser(request.space.matrix, request.layer.x, request.layer.y),
+              {0, 0, float(request.layer.width), float(request.layer.height)});
+  FilterNode filter;
+  filter.name = "filter";
+  filter.children = list.primitives;
+  bool drawn = false;
+  const WorkOutcome spent = Filtered(filter, region, request, budget, drawn);
+  outcome.unitsSpent += spent.unitsSpent;
+  outcome.budgetSpent = spent.budgetSpent;
+  written = drawn ? region : HookRect{};
+}
+
+}  // namespace
+
+std::string_view FilterReference(std::string_view property) { return UrlReference(property); }
+
+bool FilterEffectRegion(std::string_view property, const FilterNode* filter,
+                        const FilterSpace& space, HookRect& region) {
+  FilterFunctionList list;
+  if (ReadFilterFunctions(property, space.fontSize, {}, nullptr, list) != FunctionsRead::kFunctions) {
+    return filter && ReadFilterRegion(*filter, space, region);
+  }
+  if (!list.url.empty() && !(filter && ReadFilterRegion(*filter, space, region))) return false;
+  region.x -= list.reachX;
+  region.y -= list.reachY;
+  region.width += 2 * list.reachX;
+  region.height += 2 * list.reachY;
+  return true;
+}
+
+WorkOutcome ApplyFilterEffect(const FilterRequest& request, HookRect& written) {
+  written = {};
+  FilterFunctionList list;
+  const FunctionsRead read = ReadFilterFunctions(request.property, request.space.fontSize,
+                                                 request.currentColor, request.readColor, list);
+  if (read == FunctionsRead::kInvalid) return {};
+  WorkOutcome outcome;
+  if (read == FunctionsRead::kNone) {
+    if (request.filter || request.property.find("url(") != std::string_view::npos) {
+      ApplyFilterElement(request, outcome, written);
+    }
+    return outcome;
+  }
+  if (!list.url.empty() && !ApplyFilterElement(request, outcome, written)) return outcome;
+  if (!outcome.budgetSpent) ApplyFunctions(request, list, outcome, written);
   return outcome;
 }
 

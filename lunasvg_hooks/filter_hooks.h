@@ -42,6 +42,7 @@ struct FilterNode {
   float floodOpacity = 1;
   std::array<uint8_t, 3> lightingColor = {255, 255, 255};
   bool linearRgb = true;
+  bool pixelated = false;  // image-rendering asks for blocks (optimizeSpeed, pixelated)
   std::vector<FilterNode> children;
 };
 
@@ -80,18 +81,27 @@ struct WorkOutcome {
   bool budgetSpent = false;  // the library ends the render
 };
 
-// feImage's embedded picture: base64 data placed in `box` (user space) by
-// preserveAspectRatio (null when not written), drawn through `matrix` onto
-// `target`, which starts transparent. A picture that cannot be decoded
-// leaves it so.
+// feImage's picture, drawn onto `target`, which starts transparent: either
+// embedded base64 data placed in `box` (user space) by preserveAspectRatio
+// (null when not written) and drawn through `matrix`, or, with elementId
+// set, the document's element of that id drawn as a <use> of it would be,
+// through `matrix`. A picture that cannot be decoded, an id that names no
+// element, or one drawn while another feImage draws an element, leaves it
+// so.
 struct PictureRequest {
   std::string_view base64;
   const std::string_view* placement = nullptr;
   HookRect box;
   HookMatrix matrix;
   LayerPixels target;
+  std::string_view elementId;
+  bool pixelated = false;  // an embedded picture enlarged as blocks
 };
 using DrawPicture = void (*)(const PictureRequest& request);
+
+// A CSS colour as the library reads one (named, #hex, rgb()...; not
+// currentColor), straight sRGB and alpha; false when the text is not one.
+using ReadColor = bool (*)(std::string_view text, std::array<uint8_t, 4>& rgba);
 
 struct FilterRequest {
   std::string_view property;          // the element's `filter` as written
@@ -100,18 +110,25 @@ struct FilterRequest {
   LayerPixels layer;                  // what the element drew, filtered in place
   WorkBudget budget;
   DrawPicture drawPicture = nullptr;
+  std::array<uint8_t, 4> currentColor = {0, 0, 0, 255};  // the element's `color`
+  ReadColor readColor = nullptr;     // for the colours of filter functions
 };
 
 // The id in the `filter` property's url(#id); empty when it names none.
 std::string_view FilterReference(std::string_view property);
 
-// The region the filter paints, in user space; false when it has none (the
-// library then keeps the element's own box).
-bool FilterEffectRegion(const FilterNode& filter, const FilterSpace& space, HookRect& region);
+// The region the filter paints, in user space: that of `filter` (the
+// <filter> FilterReference names; may be null) grown by the reach of the
+// filter functions the property lists, or with functions alone the
+// element's box grown so (filter functions have no region of their own);
+// false when there is none (the library then keeps the element's own box).
+bool FilterEffectRegion(std::string_view property, const FilterNode* filter,
+                        const FilterSpace& space, HookRect& region);
 
-// Replaces the layer with the filtered picture. A filter function (blur()...)
-// or a primitive the engine does not draw leaves it as it is; a reference to
-// no filter, an empty region or a filter without primitives clears it.
+// Replaces the layer with the filtered picture: the <filter>, then the
+// filter functions after it (blur(), drop-shadow()...). A list CSS refuses
+// or a primitive the engine does not draw leaves it as it is; a reference
+// to no filter, an empty region or a filter without primitives clears it.
 // written is the filter region (user space) once the filtered picture is in
 // the layer, else empty: under a rotation or skew the library cuts the
 // layer to it, since the engine fills the upright pixels around it.

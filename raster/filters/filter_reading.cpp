@@ -180,8 +180,7 @@ bool ReadLighting(const PrimitiveContext& c, const FilterNode& primitive, bool s
   return false;
 }
 
-// False when the kernel is not one SVG allows; the primitive then passes its
-// input through.
+// False when the kernel is not one SVG allows (the primitive is in error).
 bool ReadConvolveMatrix(const FilterNode& primitive, ConvolveMatrix& m) {
   const std::string_view* orderText = Written(primitive, "order");
   const std::vector<float> order = orderText ? Numbers(*orderText) : std::vector<float>{3};
@@ -199,7 +198,7 @@ bool ReadConvolveMatrix(const FilterNode& primitive, ConvolveMatrix& m) {
   float sum = 0;
   for (float weight : m.kernel) sum += weight;
   m.divisor = Number(primitive, "divisor", sum == 0 ? 1 : sum);
-  if (m.divisor == 0) m.divisor = sum == 0 ? 1 : sum;
+  if (m.divisor == 0) return false;
   m.bias = Number(primitive, "bias", 0);
   m.targetX = Whole(std::floor(Number(primitive, "targetX", float(m.orderX / 2))));
   m.targetY = Whole(std::floor(Number(primitive, "targetY", float(m.orderY / 2))));
@@ -236,25 +235,37 @@ int ChannelNamed(std::string_view name) {
 }
 
 // An embedded (data:) picture placed in the subregion as an <image> is in
-// its box, drawn over the region's pixels; one that cannot be decoded draws
-// nothing. False for any other reference, which the engine does not draw.
-bool ReadImage(const PrimitiveContext& c, const FilterNode& primitive, const HookRect& subregion,
+// its box, or the document's element an #id names, drawn over the region's
+// pixels through the library; one that cannot be drawn leaves them
+// transparent.
+void ReadImage(const PrimitiveContext& c, const FilterNode& primitive, const HookRect& subregion,
                FilterImage& image) {
   const std::string_view* href = Written(primitive, "href");
   if (!href) href = Written(primitive, "xlink:href");
-  if (!href || href->substr(0, 5) != "data:") return false;
+  const bool element = href && href->substr(0, 1) == "#";
+  const size_t comma = href && href->substr(0, 5) == "data:" ? href->find(',', 5)
+                                                             : std::string_view::npos;
   const int32_t width = c.pixels.right - c.pixels.left;
   const int32_t height = c.pixels.bottom - c.pixels.top;
   image = BlankImage(width, height);
-  const size_t comma = href->find(',', 5);
-  if (comma == std::string_view::npos || !c.drawPicture) return true;
+  // No picture, or one outside the document (never fetched), is
+  // transparent, as a picture that cannot be had is in a browser.
+  if ((!element && comma == std::string_view::npos) || !c.drawPicture) return;
   std::vector<uint8_t> argb(size_t(width) * size_t(height) * 4);
   const dorpane::LayerPixels target = {argb.data(), width * 4, width, height, c.pixels.left,
                                        c.pixels.top};
-  c.drawPicture({href->substr(comma + 1), Written(primitive, "preserveAspectRatio"), subregion,
-                 c.space.matrix, target});
+  if (element) {
+    // An element is drawn in the filtered element's user space moved to
+    // the subregion's top-left corner, as Chromium and resvg place it.
+    dorpane::HookMatrix m = c.space.matrix;
+    m.e += m.a * subregion.x + m.c * subregion.y;
+    m.f += m.b * subregion.x + m.d * subregion.y;
+    c.drawPicture({{}, nullptr, subregion, m, target, href->substr(1)});
+  } else {
+    c.drawPicture({href->substr(comma + 1), Written(primitive, "preserveAspectRatio"), subregion,
+                   c.space.matrix, target, {}, primitive.pixelated});
+  }
   image = ReadLayer(target, {0, 0, width, height});
-  return true;
 }
 
 // The kinds read from their name alone or with the region's geometry.
@@ -302,7 +313,13 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
     if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) return false;
   } else if (name == "feConvolveMatrix") {
     p.kind = PrimitiveKind::ConvolveMatrix;
-    if (!ReadConvolveMatrix(primitive, p.convolve)) p.kind = PrimitiveKind::Offset;
+    // A kernel in error (a bad order or target, too few or too many
+    // weights, a divisor of 0) makes transparent black, as Chromium and
+    // resvg draw it (SVG 1.1 hid the element).
+    if (!ReadConvolveMatrix(primitive, p.convolve)) {
+      p.kind = PrimitiveKind::Flood;
+      p.color = {0, 0, 0, 0};
+    }
   } else if (name == "feDisplacementMap") {
     p.kind = PrimitiveKind::DisplacementMap;
     const float scale = Number(primitive, "scale", 0);
@@ -317,7 +334,7 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
     p.kind = PrimitiveKind::Tile;
   } else if (name == "feImage") {
     p.kind = PrimitiveKind::Image;
-    return ReadImage(c, primitive, subregion, p.image);
+    ReadImage(c, primitive, subregion, p.image);
   } else if (name == "feDropShadow") {
     p.kind = PrimitiveKind::DropShadow;
     ReadDeviation(c, primitive, 2, p);

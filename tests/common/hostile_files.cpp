@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "encoded_text.h"
+#include "png_picture.h"
 #include "svg_pieces.h"
 
 namespace {
@@ -163,6 +164,11 @@ std::string CostlyFilterChain(int convolutions) {
 
 }  // namespace
 
+std::string SquashedPictureDrawing(uint32_t width, uint32_t height) {
+  return kOpen + "<image width='1000000' height='1' preserveAspectRatio='none' href='" +
+         PngDataUrl(BlackPng(width, height)) + "'/>" + kClose;
+}
+
 std::vector<HostileFile> HostileFiles() {
   const std::string smallDrawing = Nested("<g>", "</g>", 1);
   return {
@@ -255,5 +261,9 @@ std::vector<HostileFile> HostileFiles() {
        true},
       {"image-huge-png.svg",
        Image("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAYAAAAUyQtmAAAADElEQVR4nGNgoD0AAABkAAGGZDw1"), true},
+      // 67 million pixels: more than a thumbnail's work decodes, and in a 32-bit
+      // process more than its memory; the viewer decodes it, and its shrink's
+      // columns (1 GB) pass the viewer's memory.
+      {"image-squashed-png.svg", SquashedPictureDrawing(8200, 8200), false},
   };
 }

@@ -11,6 +11,7 @@
 // budget refuses or that cannot parse.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,10 @@ struct HostileFile {
 };
 
 std::vector<HostileFile> HostileFiles();
+
+// A black PNG of width x height pixels in an <image> one unit high and far
+// wider than the drawing, its aspect not preserved: averaged down to its
+// drawn height at its full width, its columns take four floats for each
+// pixel of the width in every row of the picture, four times the decoded
+// picture's bytes.
+std::string SquashedPictureDrawing(uint32_t width, uint32_t height);

@@ -1,7 +1,8 @@
 // The document budget natively: every member of the scaling families ends
 // drawn or refused as the budget decides (the cap on memory differs between
 // 32-bit and 64-bit builds); nesting is refused past the library's depth
-// while parsing; a budget is current for exactly as long as it lives, and a
+// while parsing; what the library holds for a picture while it shrinks or
+// parses it is held before it is made; a budget is current for exactly as long as it lives, and a
 // spent one stays spent; a set cancel flag or a passed deadline ends a load
 // or a render, from this thread or another, and a cleared flag changes
 // nothing.
@@ -15,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "../common/hostile_files.h"
 #include "../common/scaling_families.h"
 #include "../common/svg_pieces.h"
+#include "raster/budget_class.h"
 #include "raster/document_budget.h"
 #include "raster/document_load.h"
 #include "raster/pipeline.h"
@@ -70,6 +73,58 @@ TEST(DocumentBudget, NestingIsRefusedPastTheLibrarysDepthWhileParsing) {
   } cases[] = {{1, true}, {255, true}, {256, false}, {100000, false}};
   for (const auto& nesting : cases) {
     EXPECT_EQ(Draws(Nested(nesting.groups)), nesting.drawn) << nesting.groups << " groups";
+  }
+}
+
+// Loaded and drawn into 256 x 256 in the viewer's budget; null when refused.
+lunasvg::Bitmap DrawnInTheViewersBudget(const std::string& bytes) {
+  const DocumentBudget budget(LimitsFor(BudgetClass::kViewer, nullptr));
+  std::unique_ptr<lunasvg::Document> document = LoadGuardedDocument(bytes.data(), bytes.size());
+  if (!document) return lunasvg::Bitmap();
+  return DrawnBitmap(*document, 256, 256);
+}
+
+TEST(DocumentBudget, APictureShrunkAtItsFullWidthIsHeldForItsColumnsBeforeTheyAreMade) {
+  // 1000 x 1000 pixels: 4 MB decoded, 16 MB of columns, drawn as a black
+  // band along the top.
+  const lunasvg::Bitmap small = DrawnInTheViewersBudget(SquashedPictureDrawing(1000, 1000));
+  ASSERT_FALSE(small.isNull());
+  const uint8_t* middle = small.data() + 128 * 4;  // premultiplied BGRA
+  EXPECT_EQ((std::vector<int>{middle[0], middle[1], middle[2], middle[3]}),
+            (std::vector<int>{0, 0, 0, 255}));
+  // 8200 x 8200: 269 MB decoded, within the viewer's memory, but 1.08 GB of
+  // columns beside it are not.
+  EXPECT_TRUE(DrawnInTheViewersBudget(SquashedPictureDrawing(8200, 8200)).isNull());
+}
+
+TEST(DocumentBudget, AnSvgPicturesDecodedBytesAreHeldWhileItIsParsed) {
+  // A picture of 4 MB, nearly all of it spaces between its elements: its
+  // href is held for as long as the document lives, the drawing's text for
+  // the whole load, and the decoded copy once more while the picture is
+  // parsed.
+  const std::string picture = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" +
+                              std::string(4 << 20, ' ') + "<rect width='10' height='10'/></svg>";
+  const std::string drawing = kOpen + "<image width='100' height='100' href=\"data:image/svg+xml," +
+                              picture + "\"/>" + kClose;
+  uint64_t kept = 0;
+  {
+    const DocumentBudget budget;
+    const std::unique_ptr<lunasvg::Document> document =
+        LoadGuardedDocument(drawing.data(), drawing.size());
+    ASSERT_NE(document, nullptr);
+    kept = kThumbnailLimits.memoryBytes - budget.counts.memory;
+  }
+  const struct {
+    uint64_t beyondWhatIsKept;
+    bool loads;
+  } cases[] = {{drawing.size() + picture.size() / 2, false},
+               {drawing.size() + picture.size() + (64 << 10), true}};
+  for (const auto& test : cases) {
+    BudgetLimits limits = kThumbnailLimits;
+    limits.memoryBytes = kept + test.beyondWhatIsKept;
+    const DocumentBudget budget(limits);
+    EXPECT_EQ(LoadGuardedDocument(drawing.data(), drawing.size()) != nullptr, test.loads)
+        << test.beyondWhatIsKept << " bytes beyond what the document keeps";
   }
 }
 

@@ -154,11 +154,41 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   EXPECT_EQ(p[5].in2, "paint");
 }
 
+TEST(ReadPrimitives, AConvolveMatrixInErrorIsTransparentBlack) {
+  const char* const nine = "0 1 0 1 1 1 0 1 0";
+  const struct {
+    const char* name;
+    Attributes attributes;
+    bool inError;
+  } cases[] = {
+      {"a valid kernel", {{"kernelMatrix", nine}}, false},
+      {"a divisor not written, weights summing to 0", {{"kernelMatrix", "1 -1 0 0 0 0 0 0 0"}},
+       false},
+      {"order 0", {{"order", "0"}, {"kernelMatrix", nine}}, true},
+      {"a negative order", {{"order", "-3"}, {"kernelMatrix", nine}}, true},
+      {"too few weights", {{"kernelMatrix", "0 1 0 1 1 1 0 1"}}, true},
+      {"too many weights", {{"kernelMatrix", "0 1 0 1 1 1 0 1 0 1"}}, true},
+      {"no kernel", {}, true},
+      {"a divisor of 0", {{"divisor", "0"}, {"kernelMatrix", nine}}, true},
+      {"a target outside the kernel", {{"targetX", "3"}, {"kernelMatrix", nine}}, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<FilterPrimitive> primitives =
+        Primitives(Node("filter", {}, {Node("feConvolveMatrix", c.attributes)}));
+    ASSERT_EQ(primitives.size(), 1u) << c.name;
+    EXPECT_EQ(primitives[0].kind,
+              c.inError ? PrimitiveKind::Flood : PrimitiveKind::ConvolveMatrix)
+        << c.name;
+    if (c.inError) {
+      EXPECT_EQ(primitives[0].color[3], 0) << c.name;
+    }
+  }
+}
+
 TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
   const FilterNode refused[] = {
       Node("feUnknown", {}),
       Node("feBlend", {{"mode", "hue"}}),
-      Node("feImage", {{"href", "#shape"}}),
       Node("feDiffuseLighting", {}, {Node("feFuncR", {})}),
   };
   for (const FilterNode& primitive : refused) {
@@ -167,12 +197,18 @@ TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
 }
 
 std::string drawnBase64;
+std::string drawnElement;
 bool drawnWithPlacement = false;
+dorpane::HookMatrix drawnMatrix;
+int drawings = 0;
 
 // A stand-in for the library's picture drawing: one opaque blue pixel at the
 // target's top-left.
 void DrawBluePixel(const dorpane::PictureRequest& request) {
+  ++drawings;
   drawnBase64 = std::string(request.base64);
+  drawnElement = std::string(request.elementId);
+  drawnMatrix = request.matrix;
   drawnWithPlacement = request.placement && *request.placement == "none";
   const uint32_t blue = 0xff0000ff;
   std::memcpy(request.target.data, &blue, 4);
@@ -192,6 +228,33 @@ TEST(ReadPrimitives, DrawsAnEmbeddedPictureThroughTheLibrary) {
   EXPECT_EQ(p[0].image.pixels[2], 255);
   EXPECT_EQ(p[0].image.pixels[3], 255);
   EXPECT_EQ(p[0].image.pixels[7], 0);
+}
+
+TEST(ReadPrimitives, DrawsAReferencedElementAtTheSubregionsCorner) {
+  // The subregion's corner (10, 20) in user space is (20, 40) on the device
+  // at the filter's scale of 2.
+  const std::vector<FilterPrimitive> p = Primitives(
+      Node("filter", {}, {Node("feImage", {{"href", "#shape"}, {"x", "10"}, {"y", "20"}})}),
+      DrawBluePixel);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(drawnElement, "shape");
+  EXPECT_TRUE(drawnBase64.empty());
+  EXPECT_EQ(drawnMatrix.a, 2);
+  EXPECT_EQ(drawnMatrix.e, 20);
+  EXPECT_EQ(drawnMatrix.f, 40);
+  EXPECT_EQ(p[0].image.pixels[3], 255);
+}
+
+TEST(ReadPrimitives, APictureThatCannotBeHadIsTransparent) {
+  for (const char* href : {"", "picture.png", "https://example.org/a.png", "data:nocomma"}) {
+    drawings = 0;
+    const std::vector<FilterPrimitive> p =
+        Primitives(Node("filter", {}, {Node("feImage", {{"href", href}})}), DrawBluePixel);
+    ASSERT_EQ(p.size(), 1u) << href;
+    EXPECT_EQ(drawings, 0) << href;
+    ASSERT_EQ(p[0].image.width, 200) << href;
+    EXPECT_EQ(p[0].image.pixels[3], 0) << href;
+  }
 }
 
 TEST(UrlReference, FindsTheIdOfTheFilter) {
@@ -262,8 +325,8 @@ TEST(ApplyFilterEffect, LeavesClearsOrStopsAsTheFilterSays) {
     bool budgetSpent;
     uint32_t pixel;
   } cases[] = {
-      {"a filter function draws unfiltered", nullptr, "blur(2px)", false, 0, false, false,
-       0x80404040},
+      {"a filter function CSS refuses draws unfiltered", nullptr, "blur(-2px)", false, 0, false,
+       false, 0x80404040},
       {"a reference to nothing hides", nullptr, "url(#missing)", false, 0, false, false, 0},
       {"no primitives hides", &empty, "url(#f)", false, 0, false, false, 0},
       {"an unknown primitive draws unfiltered", &unknown, "url(#f)", false, 0, false, false,

@@ -74,7 +74,7 @@ def problems(zip_path):
 
     readme = archive.read('readme.txt').decode('utf-8')
     for needed in ('SVG unavailable', 'dorpane-render64.exe', 'task manager', 'F ', 'B ', 'wheel', 'Toolbar', 'Page Up', 'checkerboard',
-                   'lunasvg', 'plutovg', 'zlib',
+                   'lunasvg', 'plutovg', 'harfbuzz', 'zlib',
                    'Permission is hereby granted'):
         if needed not in readme:
             yield f'readme.txt does not mention {needed!r}'

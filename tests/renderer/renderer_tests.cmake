@@ -5,7 +5,8 @@
 if(WIN32)
   add_executable(renderer_pool_tests renderer/renderer_pool_test.cpp
                                      renderer/renderer_processes.cpp common/hostile_files.cpp
-                                     common/encoded_text.cpp common/scaling_families.cpp)
+                                     common/encoded_text.cpp common/png_picture.cpp
+                                     common/scaling_families.cpp)
   target_link_libraries(renderer_pool_tests PRIVATE dorpane_renderer_client gtest_main z)
   set_target_properties(renderer_pool_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                        ${DORPANE_TEST_RENDERERS})
@@ -26,7 +27,8 @@ if(WIN32)
   add_executable(renderer_plugin_tests renderer/renderer_plugin_test.cpp
                                        renderer/renderer_processes.cpp plugin/plugin_library.cpp
                                        plugin/screen.cpp windows/temp_folder.cpp common/hostile_files.cpp
-                                       common/encoded_text.cpp common/window_capture.cpp)
+                                       common/encoded_text.cpp common/png_picture.cpp
+                                       common/window_capture.cpp)
   target_compile_definitions(renderer_plugin_tests PRIVATE
                              "DORPANE_PLUGIN_PATH=L\"Z:${test_plugin}\""
                              "DORPANE_SHIPPED_PLUGIN_PATH=L\"Z:$<TARGET_FILE:dorpane>\""
