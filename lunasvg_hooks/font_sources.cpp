@@ -8,9 +8,10 @@
 //
 // Each generic family is what Windows has for it, then the free families
 // other systems have in its place, so that the native tests and tools draw
-// with the same table.
-#include <cstring>
-
+// with the same table. A list none of whose families is installed, and that
+// names no generic family with an installed face, draws in the default
+// serif, as browsers draw it; a generic family with nothing installed for it
+// matches nothing, as a browser skips a family it lacks.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -66,6 +67,25 @@ const struct {
     {"cursive", kCursive},      {"fantasy", kFantasy}, {"system-ui", kSystemUi},
 };
 
+// Generic families are CSS keywords, which match in any ASCII case.
+bool SameKeyword(const char* keyword, const char* name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (; *keyword != '\0' && *keyword == lower(*name); ++keyword, ++name) {
+  }
+  return *keyword == '\0' && *name == '\0';
+}
+
+// The families that stand for a name of a font-family list: a generic
+// family's, and the default's for the empty name that ends the list; none
+// for any other name.
+const char* const* StandIns(const char* name) {
+  if (*name == '\0') return kSerif;
+  for (const auto& generic : kGenerics) {
+    if (SameKeyword(generic.name, name)) return generic.families;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,9 +104,11 @@ bool dorpane_font_folder(int index, char* folder, int size) {
 
 #endif
 
-const char* const* dorpane_generic_families(const char* name) {
-  for (const auto& generic : kGenerics) {
-    if (std::strcmp(generic.name, name) == 0) return generic.families;
+const char* dorpane_font_family_for(const char* name, dorpane_font_installed installed,
+                                    void* context) {
+  if (*name != '\0' && installed(name, context)) return name;
+  for (const char* const* family = StandIns(name); family && *family; ++family) {
+    if (installed(*family, context)) return *family;
   }
   return nullptr;
 }
