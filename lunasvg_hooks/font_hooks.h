@@ -25,12 +25,13 @@ typedef bool (*dorpane_font_installed)(const char* family, void* context);
 /* The family to draw text in for one name of an element's font-family list,
  * tried in the list's order, first answer wins: the name itself when
  * installed; for a generic family (sans-serif, serif, monospace, cursive,
- * fantasy, system-ui), the first installed of the families that stand for
- * it; for the empty name, asked once the whole list has answered NULL, the
- * default (serif) family's. NULL when nothing installed answers for the
- * name: the list's next name is tried, and after the empty name any
- * installed face is taken, so that text never vanishes while a font is
- * installed. Each family tried is one call of installed. */
+ * fantasy, system-ui) or a PostScript name (Helvetica, Times, Courier), the
+ * first installed of the families that stand for it; for the empty name,
+ * asked once the whole list has answered NULL, the default (serif) family's.
+ * NULL when nothing installed answers for the name: the list's next name is
+ * tried, and after the empty name any installed face is taken, so that text
+ * never vanishes while a font is installed. Each family tried is one call of
+ * installed. */
 const char* dorpane_font_family_for(const char* name, dorpane_font_installed installed,
                                     void* context);
 

@@ -11,7 +11,10 @@
 // with the same table. A list none of whose families is installed, and that
 // names no generic family with an installed face, draws in the default
 // serif, as browsers draw it; a generic family with nothing installed for it
-// matches nothing, as a browser skips a family it lacks.
+// matches nothing, as a browser skips a family it lacks. The three classic
+// PostScript names stand for the Windows families made to their metrics, as
+// a browser takes Arial for Helvetica where Helvetica is missing, then for
+// their free twins.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -59,29 +62,35 @@ const char* const kCursive[] = {"Comic Sans MS", "Segoe Script", "Segoe Print", 
 const char* const kFantasy[] = {"Impact", "Gabriola", nullptr};
 const char* const kSystemUi[] = {"Segoe UI", "Tahoma", nullptr};
 
+const char* const kHelvetica[] = {"Arial", "Liberation Sans", nullptr};
+const char* const kTimes[] = {"Times New Roman", "Liberation Serif", nullptr};
+const char* const kCourier[] = {"Courier New", "Liberation Mono", nullptr};
+
+// Names in lower case.
 const struct {
   const char* name;
   const char* const* families;
-} kGenerics[] = {
-    {"sans-serif", kSansSerif}, {"serif", kSerif},     {"monospace", kMonospace},
-    {"cursive", kCursive},      {"fantasy", kFantasy}, {"system-ui", kSystemUi},
+} kStandIns[] = {
+    {"sans-serif", kSansSerif}, {"serif", kSerif},       {"monospace", kMonospace},
+    {"cursive", kCursive},      {"fantasy", kFantasy},   {"system-ui", kSystemUi},
+    {"helvetica", kHelvetica},  {"times", kTimes},       {"courier", kCourier},
 };
 
-// Generic families are CSS keywords, which match in any ASCII case.
-bool SameKeyword(const char* keyword, const char* name) {
+// Family names and generic keywords match in any ASCII case.
+bool SameName(const char* lowered, const char* name) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (; *keyword != '\0' && *keyword == lower(*name); ++keyword, ++name) {
+  for (; *lowered != '\0' && *lowered == lower(*name); ++lowered, ++name) {
   }
-  return *keyword == '\0' && *name == '\0';
+  return *lowered == '\0' && *name == '\0';
 }
 
 // The families that stand for a name of a font-family list: a generic
-// family's, and the default's for the empty name that ends the list; none
-// for any other name.
+// family's or a PostScript name's, and the default's for the empty name
+// that ends the list; none for any other name.
 const char* const* StandIns(const char* name) {
   if (*name == '\0') return kSerif;
-  for (const auto& generic : kGenerics) {
-    if (SameKeyword(generic.name, name)) return generic.families;
+  for (const auto& standIn : kStandIns) {
+    if (SameName(standIn.name, name)) return standIn.families;
   }
   return nullptr;
 }

@@ -26,7 +26,7 @@ const char* Chosen(const std::vector<std::string>& names, const std::set<std::st
 }
 
 // The free families another system might have, none of the Windows ones.
-const std::set<std::string> kFreeFamilies = {"DejaVu Sans", "Liberation Serif",
+const std::set<std::string> kFreeFamilies = {"DejaVu Sans", "Liberation Sans", "Liberation Serif",
                                              "Liberation Mono", "Noto Sans"};
 const std::set<std::string> kWindowsFamilies = {"Arial", "Times New Roman", "Courier New",
                                                 "Comic Sans MS"};
@@ -56,6 +56,12 @@ TEST(FontFamilyFor, TheFirstInstalledOrGenericFamilyWinsElseTheDefaultSerif) {
       {{"SERIF"}, kWindowsFamilies, "Times New Roman"},
       {{"Sans-Serif", "serif"}, kFreeFamilies, "DejaVu Sans"},
       {{"Serif-ish", "monospace"}, kFreeFamilies, "Liberation Mono"},
+      // The PostScript names take the families made to their metrics.
+      {{"Helvetica"}, kWindowsFamilies, "Arial"},
+      {{"helvetica", "serif"}, kFreeFamilies, "Liberation Sans"},
+      {{"Times", "sans-serif"}, kFreeFamilies, "Liberation Serif"},
+      {{"Courier"}, kWindowsFamilies, "Courier New"},
+      {{"Helvetica Neue"}, kWindowsFamilies, "Times New Roman"},
       // No serif installed: no family, so the library takes any face.
       {{"NoSuch"}, {"DejaVu Sans"}, nullptr},
       {{"NoSuch", "sans-serif"}, {"DejaVu Sans"}, "DejaVu Sans"},

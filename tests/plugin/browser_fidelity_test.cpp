@@ -143,9 +143,10 @@ TEST_F(Drawing, GenericAndMissingFamiliesStillDrawText) {
 
 TEST_F(Drawing, AFamilyNoFontMatchesFallsBackAsBrowsersDo) {
   // Each list draws, pixel for pixel, as the family a browser takes for it:
-  // the generic family it names, else the default serif. Cursive and
-  // fantasy have nothing installed here, so they match nothing and the list
-  // goes on. Serif and sans-serif must differ for the default to show.
+  // the generic family it names, else the default serif; Helvetica as the
+  // family made to its metrics. Cursive and fantasy have nothing installed
+  // here, so they match nothing and the list goes on. Serif and sans-serif
+  // must differ for the default to show.
   auto Drawn = [this](const std::string& family) {
     return Thumbnail(Svg(300, 60,
                          "<text x='10' y='45' font-size='36' font-family=\"" + family +
@@ -162,7 +163,8 @@ TEST_F(Drawing, AFamilyNoFontMatchesFallsBackAsBrowsersDo) {
                         Case{"'NoSuch', monospace", "monospace"},
                         Case{"NoSuch, cursive, monospace", "monospace"},
                         Case{"NoSuch, sans-serif, monospace", "sans-serif"},
-                        Case{"NoSuch, Liberation Mono, serif", "Liberation Mono"}}) {
+                        Case{"NoSuch, Liberation Mono, serif", "Liberation Mono"},
+                        Case{"Helvetica, serif", "Liberation Sans"}}) {
     const Picture drawn = Drawn(c.family);
     ASSERT_EQ(drawn.width, 300) << c.family;
     EXPECT_TRUE(drawn.rgb == Drawn(c.as).rgb) << c.family << " is not drawn as " << c.as;
