@@ -25,7 +25,8 @@ typedef bool (*dorpane_font_installed)(const char* family, void* context);
 /* The family to draw text in for one name of an element's font-family list,
  * tried in the list's order, first answer wins: the name itself when
  * installed; for a generic family (sans-serif, serif, monospace, cursive,
- * fantasy, system-ui) or a PostScript name (Helvetica, Times, Courier), the
+ * fantasy, system-ui) or a family others are made to the metrics of
+ * (Helvetica, Times, Courier, Arial, Times New Roman, Courier New), the
  * first installed of the families that stand for it; for the empty name,
  * asked once the whole list has answered NULL, the default (serif) family's.
  * NULL when nothing installed answers for the name: the list's next name is

@@ -13,8 +13,8 @@
 // serif, as browsers draw it; a generic family with nothing installed for it
 // matches nothing, as a browser skips a family it lacks. The three classic
 // PostScript names stand for the Windows families made to their metrics, as
-// a browser takes Arial for Helvetica where Helvetica is missing, then for
-// their free twins.
+// a browser takes Arial for Helvetica where Helvetica is missing, and those
+// for their free metric twins, as systems without them map them.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -65,6 +65,9 @@ const char* const kSystemUi[] = {"Segoe UI", "Tahoma", nullptr};
 const char* const kHelvetica[] = {"Arial", "Liberation Sans", nullptr};
 const char* const kTimes[] = {"Times New Roman", "Liberation Serif", nullptr};
 const char* const kCourier[] = {"Courier New", "Liberation Mono", nullptr};
+const char* const kArial[] = {"Liberation Sans", nullptr};
+const char* const kTimesNewRoman[] = {"Liberation Serif", nullptr};
+const char* const kCourierNew[] = {"Liberation Mono", nullptr};
 
 // Names in lower case.
 const struct {
@@ -74,6 +77,8 @@ const struct {
     {"sans-serif", kSansSerif}, {"serif", kSerif},       {"monospace", kMonospace},
     {"cursive", kCursive},      {"fantasy", kFantasy},   {"system-ui", kSystemUi},
     {"helvetica", kHelvetica},  {"times", kTimes},       {"courier", kCourier},
+    {"arial", kArial},          {"times new roman", kTimesNewRoman},
+    {"courier new", kCourierNew},
 };
 
 // Family names and generic keywords match in any ASCII case.
@@ -85,7 +90,7 @@ bool SameName(const char* lowered, const char* name) {
 }
 
 // The families that stand for a name of a font-family list: a generic
-// family's or a PostScript name's, and the default's for the empty name
+// family's, a PostScript name's or a Windows family's, and the default's for the empty name
 // that ends the list; none for any other name.
 const char* const* StandIns(const char* name) {
   if (*name == '\0') return kSerif;

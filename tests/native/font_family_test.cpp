@@ -56,12 +56,16 @@ TEST(FontFamilyFor, TheFirstInstalledOrGenericFamilyWinsElseTheDefaultSerif) {
       {{"SERIF"}, kWindowsFamilies, "Times New Roman"},
       {{"Sans-Serif", "serif"}, kFreeFamilies, "DejaVu Sans"},
       {{"Serif-ish", "monospace"}, kFreeFamilies, "Liberation Mono"},
-      // The PostScript names take the families made to their metrics.
+      // Helvetica, Times and Courier take the families made to their
+      // metrics, and those their free twins.
       {{"Helvetica"}, kWindowsFamilies, "Arial"},
       {{"helvetica", "serif"}, kFreeFamilies, "Liberation Sans"},
       {{"Times", "sans-serif"}, kFreeFamilies, "Liberation Serif"},
       {{"Courier"}, kWindowsFamilies, "Courier New"},
       {{"Helvetica Neue"}, kWindowsFamilies, "Times New Roman"},
+      {{"Arial"}, kFreeFamilies, "Liberation Sans"},
+      {{"Times New Roman", "sans-serif"}, kFreeFamilies, "Liberation Serif"},
+      {{"Courier New"}, {"Liberation Mono", "Courier New"}, "Courier New"},
       // No serif installed: no family, so the library takes any face.
       {{"NoSuch"}, {"DejaVu Sans"}, nullptr},
       {{"NoSuch", "sans-serif"}, {"DejaVu Sans"}, "DejaVu Sans"},
