@@ -11,10 +11,10 @@
 // with the same table. A list none of whose families is installed, and that
 // names no generic family with an installed face, draws in the default
 // serif, as browsers draw it; a generic family with nothing installed for it
-// matches nothing, as a browser skips a family it lacks. The three classic
-// PostScript names stand for the Windows families made to their metrics, as
-// a browser takes Arial for Helvetica where Helvetica is missing, and those
-// for their free metric twins, as systems without them map them.
+// matches nothing, as a browser skips a family it lacks. Helvetica, Times
+// and Courier stand for the Windows families made to their metrics, as a
+// browser takes Arial where Helvetica is missing, and those for their free
+// metric twins, as systems without them map them.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -90,8 +90,8 @@ bool SameName(const char* lowered, const char* name) {
 }
 
 // The families that stand for a name of a font-family list: a generic
-// family's, a PostScript name's or a Windows family's, and the default's for the empty name
-// that ends the list; none for any other name.
+// family's, or those made to a family's metrics, and the default's for the
+// empty name that ends the list; none for any other name.
 const char* const* StandIns(const char* name) {
   if (*name == '\0') return kSerif;
   for (const auto& standIn : kStandIns) {

@@ -16,13 +16,13 @@ bool IsInstalled(const char* family, void* context) {
   return static_cast<const std::set<std::string>*>(context)->count(family) > 0;
 }
 
-const char* Chosen(const std::vector<std::string>& names, const std::set<std::string>& installed) {
+const char* Chosen(const std::vector<std::string>& names, std::set<std::string> installed) {
   for (const std::string& name : names) {
-    if (const char* family = dorpane_font_family_for(name.c_str(), IsInstalled, const_cast<std::set<std::string>*>(&installed))) {
+    if (const char* family = dorpane_font_family_for(name.c_str(), IsInstalled, &installed)) {
       return family;
     }
   }
-  return dorpane_font_family_for("", IsInstalled, const_cast<std::set<std::string>*>(&installed));
+  return dorpane_font_family_for("", IsInstalled, &installed);
 }
 
 // The free families another system might have, none of the Windows ones.
