@@ -1,7 +1,7 @@
-/* Where the library finds fonts, and what the generic families are: asked by
- * our lunasvg patches (0005-font-folders in plutovg's system font loading,
- * 0020-font-fallbacks in lunasvg's choice of a face), answered by
- * font_sources.cpp. Plain C, since plutovg is C. */
+/* Where the library finds fonts, and which family a font-family list draws
+ * in: asked by our lunasvg patches (0005-font-folders in plutovg's system
+ * font loading, 0020-font-fallbacks in lunasvg's choice of a face), answered
+ * by font_sources.cpp. Plain C, since plutovg is C. */
 #ifndef DORPANE_FONT_HOOKS_H
 #define DORPANE_FONT_HOOKS_H
 
@@ -19,10 +19,22 @@ int dorpane_font_folder_count(void);
 bool dorpane_font_folder(int index, char* folder, int size);
 #endif
 
-/* The families to try, first installed wins, for a generic family name
- * (sans-serif, serif, monospace, cursive, fantasy, system-ui), as a list
- * ending in NULL; NULL for a name that is not a generic family. */
-const char* const* dorpane_generic_families(const char* name);
+/* Whether a family has an installed face; context is the caller's. */
+typedef bool (*dorpane_font_installed)(const char* family, void* context);
+
+/* The family to draw text in for one name of an element's font-family list,
+ * tried in the list's order, first answer wins: the name itself when
+ * installed; for a generic family (sans-serif, serif, monospace, cursive,
+ * fantasy, system-ui) or a family others are made to the metrics of
+ * (Helvetica, Times, Courier, Arial, Times New Roman, Courier New), the
+ * first installed of the families that stand for it; for the empty name,
+ * asked once the whole list has answered NULL, the default (serif) family's.
+ * NULL when nothing installed answers for the name: the list's next name is
+ * tried, and after the empty name any installed face is taken, so that text
+ * never vanishes while a font is installed. Each family tried is one call of
+ * installed. */
+const char* dorpane_font_family_for(const char* name, dorpane_font_installed installed,
+                                    void* context);
 
 #ifdef __cplusplus
 }

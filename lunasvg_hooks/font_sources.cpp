@@ -8,9 +8,13 @@
 //
 // Each generic family is what Windows has for it, then the free families
 // other systems have in its place, so that the native tests and tools draw
-// with the same table.
-#include <cstring>
-
+// with the same table. A list none of whose families is installed, and that
+// names no generic family with an installed face, draws in the default
+// serif, as browsers draw it; a generic family with nothing installed for it
+// matches nothing, as a browser skips a family it lacks. Helvetica, Times
+// and Courier stand for the Windows families made to their metrics, as a
+// browser takes Arial where Helvetica is missing, and those for their free
+// metric twins, as systems without them map them.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -58,13 +62,43 @@ const char* const kCursive[] = {"Comic Sans MS", "Segoe Script", "Segoe Print", 
 const char* const kFantasy[] = {"Impact", "Gabriola", nullptr};
 const char* const kSystemUi[] = {"Segoe UI", "Tahoma", nullptr};
 
+const char* const kHelvetica[] = {"Arial", "Liberation Sans", nullptr};
+const char* const kTimes[] = {"Times New Roman", "Liberation Serif", nullptr};
+const char* const kCourier[] = {"Courier New", "Liberation Mono", nullptr};
+const char* const kArial[] = {"Liberation Sans", nullptr};
+const char* const kTimesNewRoman[] = {"Liberation Serif", nullptr};
+const char* const kCourierNew[] = {"Liberation Mono", nullptr};
+
+// Names in lower case.
 const struct {
   const char* name;
   const char* const* families;
-} kGenerics[] = {
-    {"sans-serif", kSansSerif}, {"serif", kSerif},     {"monospace", kMonospace},
-    {"cursive", kCursive},      {"fantasy", kFantasy}, {"system-ui", kSystemUi},
+} kStandIns[] = {
+    {"sans-serif", kSansSerif}, {"serif", kSerif},       {"monospace", kMonospace},
+    {"cursive", kCursive},      {"fantasy", kFantasy},   {"system-ui", kSystemUi},
+    {"helvetica", kHelvetica},  {"times", kTimes},       {"courier", kCourier},
+    {"arial", kArial},          {"times new roman", kTimesNewRoman},
+    {"courier new", kCourierNew},
 };
+
+// Family names and generic keywords match in any ASCII case.
+bool SameName(const char* lowered, const char* name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (; *lowered != '\0' && *lowered == lower(*name); ++lowered, ++name) {
+  }
+  return *lowered == '\0' && *name == '\0';
+}
+
+// The families that stand for a name of a font-family list: a generic
+// family's, or those made to a family's metrics, and the default's for the
+// empty name that ends the list; none for any other name.
+const char* const* StandIns(const char* name) {
+  if (*name == '\0') return kSerif;
+  for (const auto& standIn : kStandIns) {
+    if (SameName(standIn.name, name)) return standIn.families;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -84,9 +118,11 @@ bool dorpane_font_folder(int index, char* folder, int size) {
 
 #endif
 
-const char* const* dorpane_generic_families(const char* name) {
-  for (const auto& generic : kGenerics) {
-    if (std::strcmp(generic.name, name) == 0) return generic.families;
+const char* dorpane_font_family_for(const char* name, dorpane_font_installed installed,
+                                    void* context) {
+  if (*name != '\0' && installed(name, context)) return name;
+  for (const char* const* family = StandIns(name); family && *family; ++family) {
+    if (installed(*family, context)) return *family;
   }
   return nullptr;
 }

@@ -14,8 +14,8 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
 # patches after them charge, with its cost table (budget_costs.cpp), and the
-# font folders and generic families (font_hooks.h) that 0005-font-folders and
-# 0020-font-fallbacks ask for.
+# font folders and the family a font-family list draws in (font_hooks.h) that
+# 0005-font-folders and 0020-font-fallbacks ask for.
 set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp)

@@ -5,8 +5,9 @@
 // style sheets of other types), the clip and mask of a filtered element,
 // a viewport's clip only where its content reaches past it, curves filled
 // to their true area, a <use> within what a <use> draws drawn once, and
-// text: generic and missing families, the font shorthand, kerning; and a
-// drawing placed in its whole-pixel thumbnail as a browser places it. The test
+// text: generic and missing families and what a family no font matches
+// falls back to, the font shorthand, kerning; and a drawing placed in its
+// whole-pixel thumbnail as a browser places it. The test
 // prefix holds DejaVu Sans, Liberation and Noto fonts but none of the
 // families Windows names for the generic ones.
 #include <vector>
@@ -137,6 +138,36 @@ TEST_F(Drawing, GenericAndMissingFamiliesStillDrawText) {
     ASSERT_GT(text.wide, 100) << c.font << " drew no text";
     EXPECT_LT(text.wide, 280) << c.font;
     EXPECT_TRUE(c.monospaced ? Monospaced(text) : Proportional(text)) << c.font;
+  }
+}
+
+TEST_F(Drawing, AFamilyNoFontMatchesFallsBackAsBrowsersDo) {
+  // Each list draws, pixel for pixel, as the family a browser takes for it:
+  // the generic family it names, else the default serif; Helvetica as the
+  // family made to its metrics. Cursive and fantasy have nothing installed
+  // here, so they match nothing and the list goes on. Serif and sans-serif
+  // must differ for the default to show.
+  auto Drawn = [this](const std::string& family) {
+    return Thumbnail(Svg(300, 60,
+                         "<text x='10' y='45' font-size='36' font-family=\"" + family +
+                             "\">Rag Quiz 0</text>"),
+                     300, 60);
+  };
+  const Picture serif = Drawn("serif");
+  ASSERT_EQ(serif.width, 300);
+  ASSERT_GT(InkWidth(serif, 0, 60), 100) << "drew no text";
+  ASSERT_NE(serif.rgb, Drawn("sans-serif").rgb);
+  struct Case { const char* family; const char* as; };
+  for (const Case& c : {Case{"NoSuch", "serif"}, Case{"'No Such', 'Nor This'", "serif"},
+                        Case{"cursive", "serif"}, Case{"NoSuch, fantasy", "serif"},
+                        Case{"'NoSuch', monospace", "monospace"},
+                        Case{"NoSuch, cursive, monospace", "monospace"},
+                        Case{"NoSuch, sans-serif, monospace", "sans-serif"},
+                        Case{"NoSuch, Liberation Mono, serif", "Liberation Mono"},
+                        Case{"Helvetica, serif", "Liberation Sans"}}) {
+    const Picture drawn = Drawn(c.family);
+    ASSERT_EQ(drawn.width, 300) << c.family;
+    EXPECT_TRUE(drawn.rgb == Drawn(c.as).rgb) << c.family << " is not drawn as " << c.as;
   }
 }
 
