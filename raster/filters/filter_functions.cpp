@@ -1,6 +1,6 @@
 // Filter functions as the primitives Filter Effects defines them by: blur()
 // a feGaussianBlur, drop-shadow() a feDropShadow, the colour functions a
-// feColorMatrix or a feComponentTransfer with the spec's values.
+// feColorMatrix or a feComponentTransfer with the values that module gives them.
 #include "raster/filters/filter_functions.h"
 
 #include <algorithm>
