@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "raster/aspect_rule.h"
+#include "raster/root_placement.h"
 
 constexpr int32_t kMaxRasterSide = 8192;
 
@@ -24,7 +24,7 @@ FittedSize FitIntoBox(float documentWidth, float documentHeight, int32_t boxWidt
                       int32_t boxHeight);
 
 // Where a drawing goes in a raster of width x height, as a browser draws an
-// image of that size: by the root's rule (aspect_rule.h), one scale for both
+// image of that size: by the root's rule (root_placement.h), one scale for both
 // axes with the room left along the other axis placed as the rule aligns it
 // (by default shared equally: meet, centred), or each axis at its own ratio
 // for a root that keeps no aspect ratio. The fitted size is truncated to

@@ -1,4 +1,4 @@
-#include "raster/aspect_rule.h"
+#include "raster/root_placement.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The root's viewBox and preserveAspectRatio texts as the rule the raster
 // is placed by: what a browser keeps, and what it reads as the default or
 // as no viewBox at all.
-#include "raster/aspect_rule.h"
+#include "raster/root_placement.h"
 
 #include <gtest/gtest.h>
 
