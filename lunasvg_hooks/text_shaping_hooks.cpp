@@ -7,18 +7,11 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "lunasvg_hooks/shaping_face.h"
+
 #include <climits>
 
 namespace dorpane {
-
-struct ShapingFace {
-  hb_face_t* face = nullptr;
-  float unitsPerEm = 1000;
-  // A face without variation axes is read through one font for every run
-  // and size (the scale is its units per em), made once and immutable, so
-  // threads share it.
-  hb_font_t* fixed = nullptr;
-};
 
 namespace {
 
@@ -64,9 +57,9 @@ namespace {
 
 unsigned HarfBuzzEnd(size_t end) { return end >= UINT_MAX ? HB_FEATURE_GLOBAL_END : unsigned(end); }
 
-// A font at one unit per font unit with the style's variations; the caller
-// destroys it.
-hb_font_t* MakeFont(const ShapingFace& face, const ShapingStyle& style) {
+}  // namespace
+
+hb_font_t* ShapingFont(const ShapingFace& face, const ShapingStyle& style) {
   if (face.fixed != nullptr) return hb_font_reference(face.fixed);
   hb_font_t* font = MakeFont(face.face, face.unitsPerEm);
   if (!style.variations.empty()) {
@@ -77,6 +70,8 @@ hb_font_t* MakeFont(const ShapingFace& face, const ShapingStyle& style) {
   }
   return font;
 }
+
+namespace {
 
 void SetProperties(hb_buffer_t* buffer, const ShapingStyle& style) {
   if (style.direction == TextDirection::LeftToRight) hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
@@ -98,7 +93,7 @@ std::vector<ShapedGlyph> Shape(const ShapingFace& face, const ShapingStyle& styl
   features.reserve(style.features.size());
   for (const FontFeature& f : style.features)
     features.push_back({f.tag, f.value, unsigned(f.start > UINT_MAX ? UINT_MAX : f.start), HarfBuzzEnd(f.end)});
-  hb_font_t* font = MakeFont(face, style);
+  hb_font_t* font = ShapingFont(face, style);
   hb_shape(font, buffer, features.data(), unsigned(features.size()));
   hb_font_destroy(font);
   if (!hb_buffer_allocation_successful(buffer)) return glyphs;
@@ -201,7 +196,7 @@ hb_draw_funcs_t* DrawFuncs() {
 
 size_t DrawGlyphs(const ShapingFace& face, const ShapingStyle& style, const PlacedGlyph* glyphs,
                   size_t count, const OutlineSink& sink) {
-  hb_font_t* font = MakeFont(face, style);
+  hb_font_t* font = ShapingFont(face, style);
   Drawing drawing{&sink, 0, 0, style.size / face.unitsPerEm, 0};
   for (size_t i = 0; i < count; ++i) {
     drawing.x = glyphs[i].x;
