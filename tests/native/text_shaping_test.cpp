@@ -332,6 +332,21 @@ TEST(ShapedText, LigaturesAndKerningReachThePicture) {
   EXPECT_EQ(kerned, Draw(text + " font-kerning='none'>AV</text>"));
 }
 
+TEST(ShapedText, KerningStopsWhereACharacterIsPlacedByItsOwnPosition) {
+  // A y (or x) of its own starts a new text chunk: the e is set apart from
+  // the T, as if kerning were off, though the y moves it nowhere.
+  const std::string text = "<text x='5' y='45' font-family='DejaVu Sans' font-size='40'";
+  const auto kerned = Draw(text + ">Te</text>");
+  const auto unkerned = Draw(text + " style='font-kerning: none'>Te</text>");
+  ASSERT_NE(kerned, unkerned);
+  EXPECT_EQ(Draw(text + " y='45 45'>Te</text>"), unkerned);
+  EXPECT_EQ(Draw("<text x='5 29.1' y='45' font-family='DejaVu Sans' font-size='40'>Te</text>"),
+            Draw("<text x='5' y='45' font-family='DejaVu Sans' font-size='40'>T</text>"
+                 "<text x='29.1' y='45' font-family='DejaVu Sans' font-size='40'>e</text>"));
+  // A dx moves the e within its chunk: the pair stays kerned.
+  EXPECT_EQ(Draw(text + " dx='0 0'>Te</text>"), kerned);
+}
+
 TEST(ShapedText, RunsWithoutGlyphsDrawNothingAndEndWell) {
   const char* const cases[] = {
       "<text x='5' y='40' font-size='0'>abc</text>",
