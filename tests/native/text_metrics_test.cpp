@@ -226,6 +226,14 @@ TEST(DecoratedText, LinesRunAcrossTheTextAtTheFacesPositions) {
   EXPECT_EQ(RowOf(over, 64, 0, 200, 0, 255, 0), 0);
   EXPECT_EQ(RowOf(under, 64, 120, 200, 0, 255, 0), 0);
   EXPECT_EQ(RowOf(under, 64, 0, 8, 0, 255, 0), 0);
+  // The same from a style sheet's declaration, and taken from the parent
+  // for inherit
+  EXPECT_EQ(Draw("<style>text { text-decoration: underline }</style>" + text + is).pixels, under.pixels);
+  // (a tspan that inherits names the line itself, and paints it in its fill)
+  const Picture inherited = Draw(
+      "<text x='10' y='60' font-size='40' fill='#00ff00' text-decoration='underline'>IIII"
+      "<tspan fill='#0000ff' text-decoration='inherit'>IIII</tspan></text>");
+  EXPECT_EQ(RowOf(inherited, 64, 70, 110, 0, 0, 255), 40);
   // A comma-separated list is not a value.
   const Picture comma = Draw(text + " text-decoration='underline,overline'" + is);
   EXPECT_EQ(comma.pixels, plain.pixels);
