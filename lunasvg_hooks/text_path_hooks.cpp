@@ -110,7 +110,7 @@ void dorpane_text_path_line_to(dorpane_text_path* path, float x, float y) {
 void dorpane_text_path_cubic_to(dorpane_text_path* path, float x1, float y1, float x2, float y2,
                                 float x, float y) {
   // How far the curve bends (its second differences) against how long its
-  // control polygon is: pieces within a thousandth of the curve's size.
+  // control polygon is: pieces within a four-thousandth of the curve's size.
   const float x0 = path->x, y0 = path->y;
   const float bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
                               std::hypot(x1 - 2 * x2 + x, y1 - 2 * y2 + y));
@@ -118,7 +118,7 @@ void dorpane_text_path_cubic_to(dorpane_text_path* path, float x1, float y1, flo
                      std::hypot(x - x2, y - y2);
   int count = 1;
   if (size > 0 && std::isfinite(bend) && std::isfinite(size)) {
-    const float wanted = std::ceil(std::sqrt(0.75f * bend / (1e-3f * size)));
+    const float wanted = std::ceil(std::sqrt(0.75f * bend / (2.5e-4f * size)));
     count = int(std::clamp(wanted, 1.f, float(kMostPiecesPerCurve)));
   }
   if (!Reserve(*path, size_t(count))) return;
