@@ -281,6 +281,25 @@ TEST(TextAlongAPath, OnlyAChildOfTheTextWithAShapeToGoAlong) {
             Ink(Draw("<rect id='s' x='10' y='30' width='100' height='20'/>")).pixels);
 }
 
+TEST(TextAlongAPath, VerticalTextRunsAlongThePathCentredOnIt) {
+  // Vertical text lies on its side along the path, centred across it by
+  // the central baseline, where horizontal text stands on it.
+  const InkBox sideways =
+      Ink(Draw("<text writing-mode='tb'><textPath href='#p'>IIII</textPath></text>"));
+  ASSERT_GT(sideways.pixels, 20u);
+  EXPECT_LT(sideways.top, 28);
+  EXPECT_GT(sideways.bottom, 31);
+  // Upright, each letter is turned back a quarter: the stems of the I's,
+  // tall on a line, lie along the path, a few pixels across it.
+  const InkBox upright = Ink(Draw("<text writing-mode='tb' text-orientation='upright'>"
+                                  "<textPath href='#p'>IIII</textPath></text>"));
+  ASSERT_GT(upright.pixels, 20u);
+  EXPECT_LE(upright.bottom - upright.top, 3);
+  EXPECT_GT(upright.right - upright.left, 12);
+  EXPECT_LE(upright.top, 30);
+  EXPECT_GE(upright.bottom, 29);
+}
+
 TEST(TextAlongAPath, TheTextAfterAPathGoesOnFromItsLastGlyph) {
   // Two letters down the vertical path from y = 0, then a letter after it:
   // it starts where the second letter ends, below it on the path's line.
