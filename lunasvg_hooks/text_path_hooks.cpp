@@ -157,4 +157,20 @@ dorpane_path_point dorpane_text_path_glyph_end(dorpane_path_point origin, float 
           origin.angle};
 }
 
+dorpane_path_point dorpane_text_path_upright(dorpane_path_point lying, float advance, float shift,
+                                             float ascent, float descent) {
+  const float radians = lying.angle * 3.14159265358979f / 180.f;
+  const float along = advance / 2 + (ascent + descent) / 2;
+  const float across = advance / 2 - shift;  // the lying glyph's shift undone
+  return {lying.x + std::cos(radians) * along - std::sin(radians) * across,
+          lying.y + std::sin(radians) * along + std::cos(radians) * across, lying.angle - 90};
+}
+
+bool dorpane_text_upright_in_vertical(uint32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 }  // extern "C"

@@ -13,6 +13,7 @@
 #define DORPANE_TEXT_PATH_HOOKS_H
 
 #include <stdbool.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -54,6 +55,19 @@ bool dorpane_text_path_place_glyph(const dorpane_text_path* path, float pen, flo
 /* Where the glyph placed with these values ends: its origin moved by its
  * advance along its direction. The text after a path goes on from there. */
 dorpane_path_point dorpane_text_path_glyph_end(dorpane_path_point origin, float advance);
+
+/* A glyph of a vertical line set upright along the path, from the origin
+ * place_glyph gave it lying on its side (shifted by shift across): turned
+ * back a quarter, its top toward the path's start, and centred on the path
+ * both ways, across by its advance and along by the font's ascent and
+ * descent (descent below the baseline is negative). */
+dorpane_path_point dorpane_text_path_upright(dorpane_path_point lying, float advance, float shift,
+                                             float ascent, float descent);
+
+/* Whether a vertical line sets the character upright: the scripts written
+ * in columns (Han, kana, Hangul, Yi, with their punctuation and full-width
+ * forms); the others lie on their side. */
+bool dorpane_text_upright_in_vertical(uint32_t character);
 
 #ifdef __cplusplus
 }

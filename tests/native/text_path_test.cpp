@@ -120,6 +120,40 @@ TEST(TextPathHook, FollowsACurveClosely) {
   EXPECT_NEAR(end.y, middle.origin.y + 7.071f, 1e-3);
 }
 
+TEST(TextPathHook, StandsAVerticalLinesGlyphUprightCentredOnThePath) {
+  // Along x: a glyph of advance 10 lying at pen 20, shifted 3 across (its
+  // central baseline), stands turned back a quarter, its em box (ascent 8,
+  // descent -2) centred along on the middle of the advance, 25, and its
+  // advance centred across on the path.
+  const dorpane_path_point lying{20, 3, 0};
+  const dorpane_path_point stood = dorpane_text_path_upright(lying, 10, 3, 8, -2);
+  EXPECT_NEAR(stood.angle, -90, 1e-4);
+  // Its em box, 8 above to 2 below its baseline, now runs along x from 20
+  // to 30, so its origin is at 28; its x axis points up, the advance
+  // spanning y from 5 to -5.
+  EXPECT_NEAR(stood.x, 28, 1e-4);
+  EXPECT_NEAR(stood.y, 5, 1e-4);
+  // Going down the page, the same glyph turns from 90 to 0 degrees.
+  const dorpane_path_point down = dorpane_text_path_upright({0, 20, 90}, 10, 0, 8, -2);
+  EXPECT_NEAR(down.angle, 0, 1e-4);
+  EXPECT_NEAR(down.x, -5, 1e-4);
+  EXPECT_NEAR(down.y, 28, 1e-4);
+}
+
+TEST(TextPathHook, KnowsWhichCharactersAVerticalLineSetsUpright) {
+  const struct {
+    uint32_t character;
+    bool upright;
+  } cases[] = {
+      {U'A', false},     {U'1', false},     {0x05D0, false},  {0x0627, false},  // Latin, Hebrew, Arabic
+      {0x65E5, true},    {0x3042, true},    {0x30A2, true},   {0xAC00, true},   // Han, kana, Hangul
+      {0x3001, true},    {0xFF01, true},    {0x20000, true},  {0x1F600, false}, // punctuation, wide, ext. B
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dorpane_text_upright_in_vertical(c.character), c.upright) << std::hex << c.character;
+  }
+}
+
 // The work a path's measuring charged to a budget current for it.
 uint64_t Charged(void (*build)(dorpane_text_path*), uint64_t work, bool* spent) {
   dorpane_budget_t budget;
