@@ -5,14 +5,16 @@
 # 0011-mix-blend-mode, text_shaping_hooks.cpp and css_font_features.cpp
 # (interface in text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
 # and text_metrics_hooks.cpp (interface in text_metrics_hooks.h) for the
-# baselines, baseline shifts and decorations of the text patches after it.
+# baselines, baseline shifts and decorations of the text patches after it,
+# and text_path_hooks.cpp (interface in text_path_hooks.h) for 0050-text-path.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/text_metrics_hooks.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/text_metrics_hooks.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/text_path_hooks.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the

@@ -220,6 +220,19 @@ std::vector<HostileFile> HostileFiles() {
        kOpen + "<g font-family='" + Repeat("x,", 100000) + "serif'>" +
            Repeat("<text y='50'>a</text>", 1000) + "</g>" + kClose,
        false},
+      // Thousands of text paths along one path of many segments: each is
+      // measured anew, and the budget charges every piece it is cut into.
+      {"text-path-many-along-a-long-path.svg",
+       kOpen + "<path id='p' d='M0 0" + Repeat("L90 10L10 90", 50000) + "'/><text>" +
+           Repeat("<textPath href='#p'>a</textPath>", 3000) + "</text>" + kClose,
+       false},
+      {"text-path-offsets-absurd.svg",
+       kOpen + "<path id='p' d='M0 50H100'/><text letter-spacing='1e38'>" +
+           "<textPath href='#p' startOffset='1e38'>ab</textPath>" +
+           "<textPath href='#p' startOffset='-1e38'>ab</textPath>" +
+           "<textPath href='#p' startOffset='1e38%'>ab</textPath>" +
+           "<textPath href='#p' startOffset='nan'>ab</textPath></text>" + kClose,
+       true},
       {"style-comment-open.svg", kOpen + std::string("<style>a/*</style><rect width='5' height='5'/>") +
                                      kClose, true},
       {"style-attribute-comment-open.svg",
