@@ -4,15 +4,17 @@
 # filter_hooks.cpp (interface in filter_hooks.h) for 0010-filter-effects and
 # 0011-mix-blend-mode, and text_shaping_hooks.cpp and css_font_features.cpp
 # (interface in text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
-# and transform_origin.cpp (transform_origin_hooks.h) for
-# 0080-paint-server-transform-origin.
+# transform_origin.cpp (transform_origin_hooks.h) for
+# 0080-paint-server-transform-origin, and picture_inflate.cpp
+# (picture_hooks.h, over zlib) for 0085-svgz-pictures.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/transform_origin.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/transform_origin.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/picture_inflate.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
