@@ -38,6 +38,19 @@ TEST(UnknownElements, AreNotDrawnButWhatTheyHoldCanBeUsed) {
   EXPECT_EQ(Middle("<random/><rect width='100' height='100' fill='#0000ff'/><random/>"), 0x0000ffu);
 }
 
+TEST(UnknownElements, AreNoChoiceOfASwitch) {
+  // The fallback after what cannot be drawn (HTML in a <foreignObject>, as
+  // diagram editors write it) is what the switch draws.
+  EXPECT_EQ(Middle("<switch><foreignObject width='100' height='100'"
+                   " requiredFeatures='http://www.w3.org/TR/SVG11/feature#Extensibility'>"
+                   "<p xmlns='http://www.w3.org/1999/xhtml'>text</p></foreignObject>"
+                   "<rect width='100' height='100' fill='#008000'/></switch>"),
+            0x008000u);
+  EXPECT_EQ(Middle("<switch><title>a title</title><defs/>"
+                   "<rect width='100' height='100' fill='#0000ff'/></switch>"),
+            0x0000ffu);
+}
+
 TEST(UnknownElements, KeepTheirEndTagsChecked) {
   EXPECT_EQ(Middle("<random><rect width='100' height='100'/></other>"), 1u);
   EXPECT_EQ(Middle("<text><a>x</tspan></text>"), 1u);
