@@ -6,7 +6,10 @@
 # (interface in text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
 # and text_metrics_hooks.cpp (interface in text_metrics_hooks.h) for the
 # baselines, baseline shifts and decorations of the text patches after it,
-# and text_path_hooks.cpp (interface in text_path_hooks.h) for 0050-text-path.
+# text_path_hooks.cpp (interface in text_path_hooks.h) for 0050-text-path,
+# transform_origin.cpp (transform_origin_hooks.h) for
+# 0080-paint-server-transform-origin, and picture_inflate.cpp
+# (picture_hooks.h, over zlib) for 0085-svgz-pictures.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
@@ -14,7 +17,9 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_metrics_hooks.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/text_path_hooks.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/text_path_hooks.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/transform_origin.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/picture_inflate.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the

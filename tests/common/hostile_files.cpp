@@ -114,6 +114,29 @@ void AppendLittleEndian32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+std::string Sized(const std::string& width, const std::string& height) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height +
+         "'><rect width='10' height='10'/></svg>";
+}
+
+std::string Image(const std::string& href) {
+  return std::string(kOpen) + "<rect width='50' height='50' fill='red'/><image width='100' height='100' href='" +
+         href + "'/>" + kClose;
+}
+
+// Convolutions of 200 x 200 taps: at the sizes the tests draw, each costs
+// more than a whole document's budget, so the first is refused before it
+// runs. (Long chains of affordable primitives are the filter-chain scaling
+// family.)
+std::string CostlyFilterChain(int convolutions) {
+  const std::string convolution =
+      "<feConvolveMatrix order='200' kernelMatrix='" + Repeat("1 ", 200 * 200) + "'/>";
+  return kOpen + "<filter id='f'>" + Repeat(convolution, convolutions) +
+         "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
+}
+
+}  // namespace
+
 // A gzip member that unpacks to an SVG start tag followed by megabytes
 // megabytes of spaces, built from one compressed megabyte repeated (each
 // repeat is a byte-aligned, self-contained run after a full flush), so
@@ -140,29 +163,6 @@ std::string GzipBomb(int megabytes) {
   AppendLittleEndian32(out, static_cast<uint32_t>(head.size() + chunk.size() * megabytes));
   return out;
 }
-
-std::string Sized(const std::string& width, const std::string& height) {
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height +
-         "'><rect width='10' height='10'/></svg>";
-}
-
-std::string Image(const std::string& href) {
-  return std::string(kOpen) + "<rect width='50' height='50' fill='red'/><image width='100' height='100' href='" +
-         href + "'/>" + kClose;
-}
-
-// Convolutions of 200 x 200 taps: at the sizes the tests draw, each costs
-// more than a whole document's budget, so the first is refused before it
-// runs. (Long chains of affordable primitives are the filter-chain scaling
-// family.)
-std::string CostlyFilterChain(int convolutions) {
-  const std::string convolution =
-      "<feConvolveMatrix order='200' kernelMatrix='" + Repeat("1 ", 200 * 200) + "'/>";
-  return kOpen + "<filter id='f'>" + Repeat(convolution, convolutions) +
-         "</filter><rect width='50' height='50' filter='url(#f)'/>" + kClose;
-}
-
-}  // namespace
 
 std::string SquashedPictureDrawing(uint32_t width, uint32_t height) {
   return kOpen + "<image width='1000000' height='1' preserveAspectRatio='none' href='" +
@@ -278,5 +278,8 @@ std::vector<HostileFile> HostileFiles() {
       // process more than its memory; the viewer decodes it, and its shrink's
       // columns (1 GB) pass the viewer's memory.
       {"image-squashed-png.svg", SquashedPictureDrawing(8200, 8200), false},
+      // An .svgz picture that inflates to a gigabyte: inflated only to the
+      // most a picture may be, then dropped; the drawing around it shows.
+      {"image-svgz-bomb.svg", Image("data:image/svg+xml;base64," + Base64(GzipBomb(1024))), true},
   };
 }

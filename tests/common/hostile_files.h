@@ -29,3 +29,7 @@ std::vector<HostileFile> HostileFiles();
 // pixel of the width in every row of the picture, four times the decoded
 // picture's bytes.
 std::string SquashedPictureDrawing(uint32_t width, uint32_t height);
+
+// A gzip member that unpacks to an SVG start tag followed by megabytes
+// megabytes of spaces, made in the time of compressing one megabyte.
+std::string GzipBomb(int megabytes);
