@@ -13,9 +13,13 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
-# patches after them charge, with its cost table (budget_costs.cpp), and the
-# font folders and the family a font-family list draws in (font_hooks.h) that
-# 0005-font-folders and 0020-font-fallbacks ask for.
+# patches after them charge, with its cost table (budget_costs.cpp) and its
+# C++ form for lunasvg (budget_checks.h), the checked allocations of
+# 0028-checked-allocations and 0029-checked-font-allocations
+# (allocation_hooks.h), and the font folders and the family a font-family
+# list draws in (font_hooks.h) that 0005-font-folders and 0020-font-fallbacks
+# ask for.
 set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/checked_allocation.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp)

@@ -1,0 +1,71 @@
+// The document budget as lunasvg's C++ code charges it (budget_hooks.h has
+// the charges themselves): a spent budget ends the load or render with
+// budget_exceeded, a std::length_error, which the caller catches as any
+// other failure of the library, so no partial document or picture comes
+// out; nesting is counted for as long as a guard lives. In the library's
+// namespace, since our patches call these from its code as its own; included
+// through the library's source/svgbudget.h (0007-budget-document), used by
+// 0008-nesting-limits and 0030-reference-bounding-boxes too.
+#pragma once
+
+#include <stdexcept>
+
+#include "lunasvg_hooks/budget_hooks.h"
+
+namespace lunasvg {
+
+class budget_exceeded : public std::length_error {
+ public:
+  budget_exceeded() : std::length_error("document budget spent") {}
+};
+
+inline void chargeWork(dorpane_work kind, unsigned long long count) {
+  if (!dorpane_budget_charge(kind, count)) throw budget_exceeded();
+}
+
+inline void holdMemory(unsigned long long bytes) {
+  if (!dorpane_budget_hold(bytes)) throw budget_exceeded();
+}
+
+// After a call into plutovg, which stops early but cannot throw.
+inline void checkBudget() {
+  if (dorpane_budget_spent()) throw budget_exceeded();
+}
+
+// Counts one level of building or cloning for as long as it lives.
+class BudgetDepth {
+ public:
+  BudgetDepth() : budget_(dorpane_budget_current()) {
+    if (!dorpane_budget_enter()) throw budget_exceeded();
+  }
+  ~BudgetDepth() { dorpane_budget_leave(budget_); }
+  BudgetDepth(const BudgetDepth&) = delete;
+  BudgetDepth& operator=(const BudgetDepth&) = delete;
+
+ private:
+  dorpane_budget_t* budget_;
+};
+
+// Counts one reference followed while measuring a bounding box (the clip
+// path or mask of a clip path or mask, the markers inside a marker), which
+// recurses without a render state: refused past the render depth limit,
+// budget or none, so that a long chain of references cannot overflow the
+// stack.
+class ReferenceDepth {
+ public:
+  ReferenceDepth() {
+    if (++depth_ > dorpane_limit_of(DORPANE_LIMIT_RENDER_DEPTH)) {
+      --depth_;
+      dorpane_budget_spend();
+      throw budget_exceeded();
+    }
+  }
+  ~ReferenceDepth() { --depth_; }
+  ReferenceDepth(const ReferenceDepth&) = delete;
+  ReferenceDepth& operator=(const ReferenceDepth&) = delete;
+
+ private:
+  static inline thread_local uint32_t depth_ = 0;
+};
+
+}  // namespace lunasvg
