@@ -27,6 +27,19 @@ inline void holdMemory(unsigned long long bytes) {
   if (!dorpane_budget_hold(bytes)) throw budget_exceeded();
 }
 
+// Charges one more copy of a rule's declarations (their count and the bytes
+// of their values), as each selector of a rule gets its own, and holds it;
+// returns the bytes held, which the caller gives back once the copies are
+// applied.
+inline unsigned long long holdRuleCopy(unsigned long long declarations, unsigned long long valueBytes) {
+  chargeWork(DORPANE_WORK_RULE_COPY, declarations);
+  chargeWork(DORPANE_WORK_COPIED_BYTES, valueBytes);
+  const unsigned long long bytes = dorpane_record_bytes(DORPANE_RECORD_RULE) +
+                                   declarations * dorpane_record_bytes(DORPANE_RECORD_DECLARATION) + valueBytes;
+  holdMemory(bytes);
+  return bytes;
+}
+
 // After a call into plutovg, which stops early but cannot throw.
 inline void checkBudget() {
   if (dorpane_budget_spent()) throw budget_exceeded();
