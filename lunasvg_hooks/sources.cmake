@@ -3,7 +3,8 @@
 # filter engine (top CMakeLists.txt): user_language.cpp (interface in
 # language_hooks.h) for 0004-switch, filter_hooks.cpp and filter_region.cpp
 # (interfaces in filter_hooks.h, filter_region.h) for 0010-filter-effects
-# and 0011-mix-blend-mode, paint_order.cpp for 0022-paint-order, and
+# and 0011-mix-blend-mode, css_text.cpp for 0002-style-comment and
+# 0017-style-type, paint_order.cpp for 0022-paint-order, and
 # text_shaping_hooks.cpp and css_font_features.cpp (interface in
 # text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping.
 # None of it includes a header of the library, so all of it builds with our
@@ -11,6 +12,7 @@
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/filter_region.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/css_text.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/paint_order.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp)

@@ -1,5 +1,6 @@
 // The values our lunasvg patches leave to the hooks to work out from plain
-// text and numbers: the order paint-order names, whether a systemLanguage
+// text and numbers: style sheet text without its comments, which <style>
+// types are CSS, the order paint-order names, whether a systemLanguage
 // list names the user's language (English in native builds), the distance a
 // scan converter's edges travel that its work is charged by, and the
 // growth of plutovg's arrays, which must fail as an allocation rather than
@@ -15,10 +16,50 @@
 
 #include "lunasvg_hooks/allocation_hooks.h"
 #include "lunasvg_hooks/budget_hooks.h"
+#include "lunasvg_hooks/css_text.h"
 #include "lunasvg_hooks/language_hooks.h"
 #include "lunasvg_hooks/paint_order.h"
 
 namespace {
+
+TEST(CssText, CommentsGoInOnePassAsIfErasedInTurn) {
+  const struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"p{fill:red}", "p{fill:red}"},
+      {"p{}/* x */q{}", "p{}q{}"},
+      {"a/**/b/***/c", "abc"},
+      // Never closed: to the end, also where the opener's '*' could close it.
+      {"a/*b", "a"},
+      {"a/*/b", "a"},
+      {"/*", ""},
+      // A '/' before a removed comment and a '*' after it open another.
+      {"//**/*x*/y", "y"},
+      {"a/*x*/*b*/c", "a*b*/c"},
+      {"*/ a", "*/ a"},
+      {"a/", "a/"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    text.resize(dorpane_remove_css_comments(text.data(), text.size()));
+    EXPECT_EQ(text, c.want) << '"' << c.text << '"';
+  }
+}
+
+TEST(CssText, AStyleIsCssWithoutATypeOrAsTextCssInAnyCase) {
+  const struct {
+    const char* type;
+    bool css;
+  } cases[] = {
+      {"", true},          {"text/css", true},         {" TEXT/Css\n", true},
+      {"\t", true},       {"text/javascript", false}, {"text/cssx", false},
+      {"text/cs", false},  {"text/ css", false},       {"css", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dorpane_is_css_type(c.type, std::string(c.type).size()), c.css) << '"' << c.type << '"';
+  }
+}
 
 constexpr unsigned char F = DORPANE_PAINT_FILL, S = DORPANE_PAINT_STROKE, M = DORPANE_PAINT_MARKERS;
 
