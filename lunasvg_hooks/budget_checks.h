@@ -45,6 +45,14 @@ inline void checkBudget() {
   if (dorpane_budget_spent()) throw budget_exceeded();
 }
 
+// Charges one element drawn, by a render state `depth` deep: the chain of
+// states, through the tree and every reference followed, stays short
+// enough for a 1 MB stack.
+inline void chargeRenderState(int depth) {
+  if (depth > int(dorpane_limit_of(DORPANE_LIMIT_RENDER_DEPTH))) throw budget_exceeded();
+  chargeWork(DORPANE_WORK_DRAW, 1);
+}
+
 // Counts one level of building or cloning for as long as it lives.
 class BudgetDepth {
  public:
