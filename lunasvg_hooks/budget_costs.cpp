@@ -4,7 +4,9 @@
 // figures were measured and how the budgets were sized from them. The
 // records' bytes are rounded up from their 64-bit sizes and are the same on
 // every target, so that a document is counted alike by both builds.
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "lunasvg_hooks/budget_hooks.h"
 
@@ -78,11 +80,30 @@ constexpr bool EveryKindCosts() {
 }
 static_assert(EveryKindCosts(), "every kind of work and every record has its cost");
 
+long Clamp(long value, long low, long high) { return value < low ? low : (value > high ? high : value); }
+
 }  // namespace
 
 extern "C" uint64_t dorpane_work_units(dorpane_work kind, uint64_t count) {
   const WorkCost& cost = kWorkCosts[kind];
   return cost.base + count * cost.per / cost.divisor;
+}
+
+extern "C" uint64_t dorpane_edge_pixels(const long* points, int count, const float* clip) {
+  const long x_min = clip ? static_cast<long>(clip[0]) * 64 : LONG_MIN / 2;
+  const long y_min = clip ? static_cast<long>(clip[1]) * 64 : LONG_MIN / 2;
+  const long x_max = clip ? static_cast<long>(clip[0] + clip[2]) * 64 : LONG_MAX / 2;
+  const long y_max = clip ? static_cast<long>(clip[1] + clip[3]) * 64 : LONG_MAX / 2;
+  unsigned long long distance = 0;
+  long last_x = 0, last_y = 0;
+  for (int i = 0; i < count; i++) {
+    const long x = Clamp(points[2 * i], x_min, x_max);
+    const long y = Clamp(points[2 * i + 1], y_min, y_max);
+    if (i > 0) distance += static_cast<unsigned long long>(std::labs(x - last_x) + std::labs(y - last_y));
+    last_x = x;
+    last_y = y;
+  }
+  return distance / 64;
 }
 
 extern "C" uint64_t dorpane_record_bytes(dorpane_record kind) { return kRecordBytes[kind]; }

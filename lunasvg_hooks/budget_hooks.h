@@ -96,6 +96,14 @@ bool dorpane_budget_charge(dorpane_work kind, uint64_t count);
 /* Charges units already counted (what the filter engine reports spent). */
 bool dorpane_budget_charge_units(uint64_t units);
 
+/* The pixels the edges of a converted outline travel inside the clip box,
+ * which the scan converter's work grows with (DORPANE_WORK_EDGE_PIXELS).
+ * points holds count (x, y) pairs in 26.6 fixed point, as plutovg's outlines
+ * do; clip is the box's x, y, width and height in pixels, or NULL for none.
+ * Points are clamped into the box first, so geometry far outside costs
+ * little. */
+uint64_t dorpane_edge_pixels(const long* points, int count, const float* clip);
+
 /* The bytes one record of a kind is held for. */
 uint64_t dorpane_record_bytes(dorpane_record kind);
 
