@@ -32,7 +32,7 @@ std::vector<float> Numbers(std::string_view text) {
     }
     float value = 0;
     const std::string_view rest = ReadNumber(text, value);
-    if (rest.size() == text.size()) break;
+    if (rest.size() == text.size()) return {};
     numbers.push_back(value);
     text = rest;
   }

@@ -1,6 +1,6 @@
 // Lattice corners are wrapped to 256 only after stitching has moved them.
 // The lattice: 256 gradient vectors per channel and a permutation, drawn
-// from the Park-Miller generator seeded by `seed` (rounded), repeated to
+// from the Park-Miller generator seeded by `seed` (its whole part), repeated to
 // 514 entries so lookups need no wrap. noise2 blends the four corner
 // gradients with the s-curve; turbulence sums octaves of halving weight.
 // Everything is double precision arithmetic plus sqrt, floor and ceil,
@@ -169,7 +169,7 @@ bool TurbulenceImage(int32_t width, int32_t height, const Turbulence& t, FilterI
   // operations an octave.
   if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * octaves * 34)) return false;
   Lattice lattice;
-  Init(lattice, long(std::round(t.seed)));
+  Init(lattice, long(std::trunc(t.seed)));
   out = BlankImage(width, height);
   const auto& m = t.pixelToUser;
   for (int32_t y = 0; y < height; ++y) {

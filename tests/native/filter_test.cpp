@@ -403,6 +403,11 @@ TEST(TurbulenceImage, NoiseFollowsSeedFrequencyAndStitching) {
   ASSERT_TRUE(TurbulenceImage(64, 64, t, other, budget));
   EXPECT_EQ(first.pixels, again.pixels);
   EXPECT_NE(first.pixels, other.pixels);
+  // A seed's whole part seeds the lattice: 7.9 is 7, not 8.
+  t.seed = 7.9;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, other.pixels);
+  t.seed = 0;
   int32_t lit = 0;
   for (size_t i = 3; i < first.pixels.size(); i += 4) lit += first.pixels[i] > 0;
   EXPECT_GT(lit, 64 * 64 / 2);
