@@ -126,10 +126,12 @@ void ReadDeviation(const PrimitiveContext& c, const FilterNode& primitive, float
   p.deviationY = y > 0 && x >= 0 ? ScaledY(c, y) : 0;
 }
 
+// Whole device pixels, the fraction dropped, as the references move a
+// picture (7.5 pixels moves it 7).
 void ReadOffset(const PrimitiveContext& c, const FilterNode& primitive, float fallback,
                 FilterPrimitive& p) {
-  p.dx = Whole(ScaledX(c, WrittenNumber(primitive, "dx", fallback)));
-  p.dy = Whole(ScaledY(c, WrittenNumber(primitive, "dy", fallback)));
+  p.dx = Whole(std::trunc(ScaledX(c, WrittenNumber(primitive, "dx", fallback))));
+  p.dy = Whole(std::trunc(ScaledY(c, WrittenNumber(primitive, "dy", fallback))));
 }
 
 void ReadMorphology(const PrimitiveContext& c, const FilterNode& primitive, FilterPrimitive& p) {
@@ -300,6 +302,8 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
   } else if (name == "feOffset") {
     p.kind = PrimitiveKind::Offset;
     ReadOffset(c, primitive, 0, p);
+    p.keepsInputArea = !Written(primitive, "x") && !Written(primitive, "y") &&
+                       !Written(primitive, "width") && !Written(primitive, "height");
   } else if (name == "feFlood") {
     p.kind = PrimitiveKind::Flood;
     p.color = FloodColor(primitive);

@@ -134,7 +134,7 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   const std::vector<FilterPrimitive> p = Primitives(Node(
       "filter", {},
       {Node("feGaussianBlur", {{"stdDeviation", "1.5,3"}, {"in", "SourceAlpha"}}),
-       Node("feOffset", {{"dx", "2.6"}, {"dy", "-1"}}), flood,
+       Node("feOffset", {{"dx", "2.8"}, {"dy", "-1"}}), flood,
        Node("feMorphology", {{"radius", "1 0"}}),
        Node("feMerge", {}, {Node("feMergeNode", {{"in", "paint"}}), Node("feMergeNode", {})}),
        Node("feBlend", {{"mode", "screen"}, {"in2", "paint"}})}));
@@ -143,8 +143,9 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   EXPECT_EQ(p[0].in, "SourceAlpha");
   EXPECT_FLOAT_EQ(p[0].deviationX, 3);
   EXPECT_FLOAT_EQ(p[0].deviationY, 6);
-  EXPECT_EQ(p[1].dx, 5);
+  EXPECT_EQ(p[1].dx, 5);  // 5.6, its whole part
   EXPECT_EQ(p[1].dy, -2);
+  EXPECT_TRUE(p[1].keepsInputArea);  // no subregion of its own
   EXPECT_EQ(p[2].result, "paint");
   EXPECT_FALSE(p[2].linearRgb);
   EXPECT_EQ(p[2].color, (std::array<uint8_t, 4>{255, 128, 0, 100}));

@@ -535,6 +535,31 @@ TEST(RunFilter, NamedResultsSourcesDefaultsAndSubregions) {
   EXPECT_EQ(At(out, 2, 0), (Pixel{0, 0, 0, 0}));
 }
 
+// A feTile of an offset result repeats where the offset's input was made
+// (the flood's four pixels, the moved flood's last two of them), and the
+// offset itself is cut nowhere but its own subregion.
+TEST(RunFilter, TilesAnOffsetWithinItsInputsArea) {
+  std::vector<FilterPrimitive> chain(3);
+  chain[0].kind = PrimitiveKind::Flood;
+  chain[0].color = {255, 0, 0, 255};
+  chain[0].subregion = {0, 0, 4, 1};
+  chain[1].kind = PrimitiveKind::Offset;
+  chain[1].dx = 2;
+  chain[1].keepsInputArea = true;
+  chain[1].result = "moved";
+  chain[2].kind = PrimitiveKind::Tile;
+  for (FilterPrimitive& p : chain) p.linearRgb = false;
+  chain[1].subregion = chain[2].subregion = {0, 0, 12, 1};
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(RunFilter(BlankImage(12, 1), chain, budget, out));
+  for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(At(out, x, 0)[3], x % 4 >= 2 ? 255 : 0) << x;
+
+  chain.pop_back();  // the offset alone: moved whole, past the flood's area
+  ASSERT_TRUE(RunFilter(BlankImage(12, 1), chain, budget, out));
+  for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(At(out, x, 0)[3], x >= 2 && x < 6 ? 255 : 0) << x;
+}
+
 TEST(RunFilter, LinearRgbPrimitivesReturnSrgbAndFloodsConvertTheirColour) {
   std::vector<FilterPrimitive> chain(1);
   chain[0].kind = PrimitiveKind::Flood;
