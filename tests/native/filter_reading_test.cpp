@@ -233,7 +233,7 @@ TEST(ReadPrimitives, ValuesWrittenInErrorAreNotTakenForNumbers) {
 TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
   const FilterNode refused[] = {
       Node("feUnknown", {}),
-      Node("feBlend", {{"mode", "hue"}}),
+      Node("feBlend", {{"mode", "plus-darker"}}),
   };
   for (const FilterNode& primitive : refused) {
     Primitives(Node("filter", {}, {Node("feFlood", {}), primitive}), nullptr, false);
@@ -403,7 +403,8 @@ TEST(BlendLayer, BlendsWhereTheLayersOverlap) {
   EXPECT_EQ(bottom.words[0], 0xff008000u);  // multiplied
   EXPECT_EQ(bottom.words[2], 0xff00ff00u);  // beyond the top layer
   EXPECT_TRUE(dorpane::IsBlendMode("color-dodge"));
-  EXPECT_FALSE(dorpane::IsBlendMode("hue"));
+  EXPECT_TRUE(dorpane::IsBlendMode("luminosity"));
+  EXPECT_FALSE(dorpane::IsBlendMode("plus-lighter"));
   EXPECT_FALSE(dorpane::IsBlendMode("Multiply"));
 }
 

@@ -240,6 +240,35 @@ TEST(BlendImages, SeparableModesOnOpaqueGreys) {
   EXPECT_EQ(At(out, 0, 0), (Pixel{100, 50, 0, 200}));
 }
 
+// hue, saturation, color and luminosity, worked by hand from the W3C
+// compositing formulas (luminosity 0.3 R + 0.59 G + 0.11 B).
+TEST(BlendImages, NonSeparableModesMixTheWholeColour) {
+  const Pixel red = {255, 0, 0, 255}, grey = {128, 128, 128, 255}, green = {0, 128, 0, 255};
+  const Pixel white = {255, 255, 255, 255};
+  const struct {
+    BlendMode mode;
+    Pixel top, bottom;
+    std::array<int, 3> want;
+  } cases[] = {
+      // red's hue at grey's saturation (none) and luminosity: grey
+      {BlendMode::Hue, red, grey, {128, 128, 128}},
+      // red at grey's luminosity, 0.502: (1.202, 0.202, 0.202) brought back
+      // into range along the line to grey: (1, 0.289, 0.289)
+      {BlendMode::Color, red, grey, {255, 74, 74}},
+      // grey at red's luminosity, 0.3
+      {BlendMode::Luminosity, red, grey, {77, 77, 77}},
+      // green at white's saturation (none), keeping green's luminosity 0.296
+      {BlendMode::Saturation, white, green, {75, 75, 75}},
+  };
+  for (const auto& c : cases) {
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(BlendImages(Filled(1, 1, c.top), Filled(1, 1, c.bottom), c.mode, out, budget));
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(At(out, 0, 0)[i], c.want[i], 1) << int(c.mode);
+    EXPECT_EQ(At(out, 0, 0)[3], 255);
+  }
+}
+
 TEST(MergeImages, LaterLayersGoOnTop) {
   FilterImage bottom = Filled(2, 1, {0, 0, 255, 255});
   FilterImage top = BlankImage(2, 1);
