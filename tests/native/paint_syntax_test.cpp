@@ -1,0 +1,48 @@
+// Paint values as browsers read them: rgb() between commas or spaces,
+// percentages and numbers not mixed between commas, and a url() whose
+// fallback is not one colour refused as a whole (the fill then is the
+// default, black). Each drawing is one 20 x 20 rect over white.
+#include <gtest/gtest.h>
+#include <lunasvg.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The centre pixel of a rect filled with `fill`, on white, as 0xRRGGBB.
+uint32_t Filled(const std::string& fill) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+      "<linearGradient id='g'><stop offset='0' stop-color='blue'/>"
+      "<stop offset='1' stop-color='blue'/></linearGradient>"
+      "<rect width='20' height='20' fill='" + fill + "'/></svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  if (!document) return 0xdead;
+  lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+  const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+TEST(PaintSyntax, ColoursAndFallbacksReadAsBrowsersReadThem) {
+  const struct {
+    const char* fill;
+    uint32_t centre;
+  } cases[] = {
+      {"rgb(0, 128, 0)", 0x008000},
+      {"rgb(0 128 0)", 0x008000},
+      {"rgb(0% 50% 0% / 0.5)", 0x7fbf7f},
+      {"rgba(0, 128, 0, 50%)", 0x7fbf7f},
+      {"rgb(0%, 50%, 0%)", 0x008000},
+      {"rgba(0, 50%, 0, 0.5)", 0x000000},  // numbers and percentages mixed
+      {"rgb(0, 128 0)", 0x000000},         // a comma, then none
+      {"url(#g) green", 0x0000ff},
+      {"url(#missing) green", 0x008000},
+      {"url(#g) green icc-color(cmyk, 0.1, 0.5, 0.8, 0)", 0x000000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Filled(c.fill), c.centre) << c.fill;
+  }
+}
+
+}  // namespace
