@@ -1,7 +1,8 @@
-// Paint values as browsers read them: rgb() between commas or spaces,
-// percentages and numbers not mixed between commas, and a url() whose
-// fallback is not one colour refused as a whole (the fill then is the
-// default, black). Each drawing is one 20 x 20 rect over white.
+// Paint as browsers read and draw it: rgb() between commas or spaces,
+// percentages and numbers not mixed between commas, a url() whose fallback
+// is not one colour refused as a whole (the fill then is the default,
+// black), and a radial gradient's focal radius. Each drawing is one rect
+// over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
@@ -43,6 +44,33 @@ TEST(PaintSyntax, ColoursAndFallbacksReadAsBrowsersReadThem) {
   for (const auto& c : cases) {
     EXPECT_EQ(Filled(c.fill), c.centre) << c.fill;
   }
+}
+
+// The grey at (x, y) of a 100 x 100 square filled with a radial gradient
+// from black at the focal circle (radius fr) to white at r = 0.5.
+int GreyOfFocalGradient(const char* fr, int x, int y) {
+  const std::string svg = std::string(
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+      "<radialGradient id='g' fr='") + fr + "'><stop offset='0' stop-color='black'/>"
+      "<stop offset='1' stop-color='white'/></radialGradient>"
+      "<rect width='100' height='100' fill='url(#g)'/></svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  if (!document) return -1;
+  lunasvg::Bitmap bitmap = document->renderToBitmap(100, 100, 0xffffffff);
+  return bitmap.data()[y * bitmap.stride() + x * 4];
+}
+
+TEST(PaintSyntax, TheFocalCircleHasItsRadius) {
+  // 15 from the centre, inside a focal circle of 20: still the first stop
+  // (without it, 0.3 of the way: 77).
+  EXPECT_LE(GreyOfFocalGradient("0.2", 65, 50), 2);
+  // Halfway between the focal circle and the end circle: mid grey.
+  EXPECT_NEAR(GreyOfFocalGradient("0.2", 85, 50), 128, 8);
+  // A focal circle of 70 around an end circle of 50: the centre is past
+  // the end (white), a corner (at 67.9) nearly at the focal circle (dark),
+  // not left unpainted.
+  EXPECT_GE(GreyOfFocalGradient("0.7", 50, 50), 253);
+  EXPECT_LE(GreyOfFocalGradient("0.7", 2, 2), 40);
 }
 
 }  // namespace
