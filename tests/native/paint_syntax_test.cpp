@@ -73,4 +73,19 @@ TEST(PaintSyntax, TheFocalCircleHasItsRadius) {
   EXPECT_LE(GreyOfFocalGradient("0.7", 2, 2), 40);
 }
 
+TEST(PaintSyntax, ANegativeRadiusPaintsTheLastStop) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+      "<radialGradient id='g' r='-1'><stop offset='0' stop-color='black'/>"
+      "<stop offset='1' stop-color='green'/></radialGradient>"
+      "<rect width='20' height='20' fill='url(#g)'/></svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  ASSERT_TRUE(document);
+  lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+  for (int x : {0, 10}) {
+    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + x * 4;  // BGRA
+    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << x;
+  }
+}
+
 }  // namespace
