@@ -1,7 +1,8 @@
 // Paint as browsers read and draw it: rgb() between commas or spaces,
 // percentages and numbers not mixed between commas, a url() whose fallback
 // is not one colour refused as a whole (the fill then is the default,
-// black), and a radial gradient's focal radius. Each drawing is one rect
+// black), href over xlink:href, and a radial gradient's focal and negative
+// radii. Each drawing is one rect
 // over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
@@ -71,6 +72,24 @@ TEST(PaintSyntax, TheFocalCircleHasItsRadius) {
   // not left unpainted.
   EXPECT_GE(GreyOfFocalGradient("0.7", 50, 50), 253);
   EXPECT_LE(GreyOfFocalGradient("0.7", 2, 2), 40);
+}
+
+TEST(PaintSyntax, HrefWinsOverXlinkHrefInEitherOrder) {
+  for (const char* gradient :
+       {"<linearGradient id='g' href='#green' xlink:href='#red'/>",
+        "<linearGradient id='g' xlink:href='#red' href='#green'/>"}) {
+    const std::string svg =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' "
+                    "xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 20 20'>"
+                    "<linearGradient id='red'><stop stop-color='red'/></linearGradient>"
+                    "<linearGradient id='green'><stop stop-color='green'/></linearGradient>") +
+        gradient + "<rect width='20' height='20' fill='url(#g)'/></svg>";
+    auto document = lunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
+    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << gradient;
+  }
 }
 
 TEST(PaintSyntax, ANegativeRadiusPaintsTheLastStop) {
