@@ -2,8 +2,7 @@
 // percentages and numbers not mixed between commas, a url() whose fallback
 // is not one colour refused as a whole (the fill then is the default,
 // black), href over xlink:href, and a radial gradient's focal and negative
-// radii. Each drawing is one rect
-// over white.
+// radii. Each drawing is one rect over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
