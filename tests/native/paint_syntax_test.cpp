@@ -1,8 +1,9 @@
 // Paint as browsers read and draw it: rgb() between commas or spaces,
 // percentages and numbers not mixed between commas, a url() whose fallback
 // is not one colour refused as a whole (the fill then is the default,
-// black), href over xlink:href, and a radial gradient's focal and negative
-// radii. Each drawing is one rect over white.
+// black), href over xlink:href, a radial gradient's focal and negative
+// radii, and the fallback of a server in a box without area. Each drawing
+// is drawn over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
@@ -88,6 +89,36 @@ TEST(PaintSyntax, HrefWinsOverXlinkHrefInEitherOrder) {
     lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
     const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
     EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << gradient;
+  }
+}
+
+// A horizontal line's box has no height: a server in bounding-box units
+// cannot be laid out in it, and its fallback paints instead.
+TEST(PaintSyntax, AServerInAFlatBoxGivesWayToTheFallback) {
+  const struct {
+    const char* stroke;
+    uint32_t centre;
+  } cases[] = {
+      {"url(#g) green", 0x008000},
+      {"url(#p) green", 0x008000},
+      {"url(#g)", 0xffffff},
+      {"url(#u) green", 0xff0000},  // user-space units: drawn
+  };
+  for (const auto& c : cases) {
+    const std::string svg =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+                    "<linearGradient id='g'><stop stop-color='red'/></linearGradient>"
+                    "<linearGradient id='u' gradientUnits='userSpaceOnUse'>"
+                    "<stop stop-color='red'/></linearGradient>"
+                    "<pattern id='p' width='1' height='1'><rect width='9' height='9' "
+                    "fill='red'/></pattern><line x1='0' y1='10' x2='20' y2='10' "
+                    "stroke-width='4' stroke='") +
+        c.stroke + "'/></svg>";
+    auto document = lunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
+    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], c.centre) << c.stroke;
   }
 }
 
