@@ -2,7 +2,8 @@
 // percentages and numbers not mixed between commas, a url() whose fallback
 // is not one colour refused as a whole (the fill then is the default,
 // black), href over xlink:href, a radial gradient's focal and negative
-// radii, and the fallback of a server in a box without area. Each drawing
+// radii, the fallback of a server in a box without area, and inherit on
+// colours that are not inherited. Each drawing
 // is drawn over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
@@ -119,6 +120,25 @@ TEST(PaintSyntax, AServerInAFlatBoxGivesWayToTheFallback) {
     lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
     const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
     EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], c.centre) << c.stroke;
+  }
+}
+
+// flood-color and stop-color are not inherited, but inherit takes the
+// parent's value (green) rather than the initial one (black).
+TEST(PaintSyntax, InheritTakesTheParentsColourOfPropertiesNotInherited) {
+  for (const char* body :
+       {"<filter id='f' flood-color='green'><feFlood flood-color='inherit'/></filter>"
+        "<rect width='20' height='20' filter='url(#f)'/>",
+        "<linearGradient id='g' stop-color='green'><stop stop-color='inherit'/>"
+        "</linearGradient><rect width='20' height='20' fill='url(#g)'/>"}) {
+    const std::string svg =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>") + body +
+        "</svg>";
+    auto document = lunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
+    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << body;
   }
 }
 
