@@ -110,14 +110,6 @@ std::pair<float, float> NumberPair(const FilterNode& node, std::string_view name
   return {numbers[0], numbers.size() > 1 ? numbers[1] : numbers[0]};
 }
 
-// A number attribute: `fallback` when not written, 0 when written as
-// something that is not a number ("10%": dx is a number, not a length).
-float WrittenNumber(const FilterNode& node, std::string_view name, float fallback) {
-  const std::string_view* text = Written(node, name);
-  if (!text) return fallback;
-  const std::vector<float> numbers = Numbers(*text);
-  return numbers.empty() ? 0.f : numbers[0];
-}
 
 void ReadDeviation(const PrimitiveContext& c, const FilterNode& primitive, float fallback,
                    FilterPrimitive& p) {
@@ -130,8 +122,8 @@ void ReadDeviation(const PrimitiveContext& c, const FilterNode& primitive, float
 // picture (7.5 pixels moves it 7).
 void ReadOffset(const PrimitiveContext& c, const FilterNode& primitive, float fallback,
                 FilterPrimitive& p) {
-  p.dx = Whole(std::trunc(ScaledX(c, WrittenNumber(primitive, "dx", fallback))));
-  p.dy = Whole(std::trunc(ScaledY(c, WrittenNumber(primitive, "dy", fallback))));
+  p.dx = Whole(std::trunc(ScaledX(c, Number(primitive, "dx", fallback))));
+  p.dy = Whole(std::trunc(ScaledY(c, Number(primitive, "dy", fallback))));
 }
 
 void ReadMorphology(const PrimitiveContext& c, const FilterNode& primitive, FilterPrimitive& p) {

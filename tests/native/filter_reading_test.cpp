@@ -211,8 +211,8 @@ TEST(ReadPrimitives, ValuesWrittenInErrorAreNotTakenForNumbers) {
   EXPECT_EQ(p[1].radiusX, 0);
   EXPECT_EQ(p[2].dx, 0);
   EXPECT_EQ(p[2].dy, 0);
-  EXPECT_EQ(p[3].dx, 0);  // not its default of 2
-  EXPECT_EQ(p[3].dy, 4);  // the default, 2, at twice the size
+  EXPECT_EQ(p[3].dx, 4);  // "10%" is no number: the default, 2, at twice the size
+  EXPECT_EQ(p[3].dy, 4);
   EXPECT_EQ(p[4].matrix, SaturateMatrix(1));  // held to [0, 1]
   EXPECT_EQ(p[5].matrix, SaturateMatrix(0));
   const TransferFunction& blue = p[6].transfer[2];
