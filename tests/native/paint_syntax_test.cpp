@@ -2,9 +2,9 @@
 // percentages and numbers not mixed between commas, a url() whose fallback
 // is not one colour refused as a whole (the fill then is the default,
 // black), href over xlink:href, a radial gradient's focal and negative
-// radii, the fallback of a server in a box without area, and inherit on
-// colours that are not inherited. Each drawing
-// is drawn over white.
+// radii, the fallback of a server in a box without area, inherit on
+// colours that are not inherited, and pattern tiles sampled between their
+// pixels. Each drawing is drawn over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
@@ -140,6 +140,24 @@ TEST(PaintSyntax, InheritTakesTheParentsColourOfPropertiesNotInherited) {
     const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
     EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << body;
   }
+}
+
+// A tile placed half a pixel in: the edge of its content falls between two
+// device pixels, which takes half of each, not either one whole.
+TEST(PaintSyntax, ATileAtAFractionOfAPixelIsSampledBetweenItsPixels) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>"
+      "<pattern id='p' patternUnits='userSpaceOnUse' x='0.5' width='10' height='10'>"
+      "<rect width='5' height='10'/></pattern>"
+      "<rect width='20' height='20' fill='url(#p)'/></svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  ASSERT_TRUE(document);
+  lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+  const uint8_t* row = bitmap.data() + 10 * bitmap.stride();  // BGRA
+  EXPECT_NEAR(row[0 * 4 + 1], 128, 40);  // the tile's edge, at 0.5
+  EXPECT_LE(row[2 * 4 + 1], 5);          // inside the black half
+  EXPECT_NEAR(row[5 * 4 + 1], 128, 40);  // its other edge, at 5.5
+  EXPECT_GE(row[8 * 4 + 1], 250);        // inside the empty half
 }
 
 TEST(PaintSyntax, ANegativeRadiusPaintsTheLastStop) {
