@@ -3,8 +3,8 @@
 // is not one colour refused as a whole (the fill then is the default,
 // black), href over xlink:href, a radial gradient's focal and negative
 // radii, the fallback of a server in a box without area, inherit on
-// colours that are not inherited, and pattern tiles sampled between their
-// pixels. Each drawing is drawn over white.
+// colours that are not inherited, pattern tiles sampled between their
+// pixels, and the CSS marker shorthand. Each drawing is drawn over white.
 #include <gtest/gtest.h>
 #include <lunasvg.h>
 
@@ -158,6 +158,36 @@ TEST(PaintSyntax, ATileAtAFractionOfAPixelIsSampledBetweenItsPixels) {
   EXPECT_LE(row[2 * 4 + 1], 5);          // inside the black half
   EXPECT_NEAR(row[5 * 4 + 1], 128, 40);  // its other edge, at 5.5
   EXPECT_GE(row[8 * 4 + 1], 250);        // inside the empty half
+}
+
+// The marker shorthand marks the start, middle and end vertices, in a
+// style sheet or style attribute; as an attribute it is no property.
+TEST(PaintSyntax, TheMarkerShorthandIsCssOnly) {
+  const struct {
+    const char* style;
+    const char* attributes;
+    uint32_t atVertices;
+  } cases[] = {
+      {"path { marker: url(#m) }", "", 0x008000},
+      {"", "style='marker: url(#m)'", 0x008000},
+      {"", "marker='url(#m)'", 0xffffff},
+  };
+  for (const auto& c : cases) {
+    const std::string svg =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'><style>") +
+        c.style +
+        "</style><marker id='m' refX='2' refY='2' markerWidth='4' markerHeight='4' "
+        "markerUnits='userSpaceOnUse'><rect width='4' height='4' fill='green'/></marker>"
+        "<path d='M 3 3 L 10 3 L 17 3' stroke='none' " + c.attributes + "/></svg>";
+    auto document = lunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+    for (int x : {3, 10, 16}) {
+      const uint8_t* p = bitmap.data() + 3 * bitmap.stride() + x * 4;  // BGRA
+      EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], c.atVertices)
+          << c.style << c.attributes << " at " << x;
+    }
+  }
 }
 
 TEST(PaintSyntax, ANegativeRadiusPaintsTheLastStop) {
