@@ -110,7 +110,6 @@ std::pair<float, float> NumberPair(const FilterNode& node, std::string_view name
   return {numbers[0], numbers.size() > 1 ? numbers[1] : numbers[0]};
 }
 
-
 void ReadDeviation(const PrimitiveContext& c, const FilterNode& primitive, float fallback,
                    FilterPrimitive& p) {
   const auto [x, y] = NumberPair(primitive, "stdDeviation", fallback);

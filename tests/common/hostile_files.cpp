@@ -280,7 +280,9 @@ std::vector<HostileFile> HostileFiles() {
                            "targetX='1e30'/><feColorMatrix values='nan'/>"
                            "<feComponentTransfer><feFuncR type='gamma' exponent='nan'/>"
                            "</feComponentTransfer><feDiffuseLighting surfaceScale='inf'>"
-                           "<fePointLight z='nan'/></feDiffuseLighting></filter>"
+                           "<fePointLight z='nan'/></feDiffuseLighting>"
+                           "<feTurbulence baseFrequency='0.1' seed='-1e30'/>"
+                           "<feTurbulence baseFrequency='0.1' seed='nan'/></filter>"
                            "<rect width='50' height='50' filter='url(#f)'/>") + kClose,
        true},
       {"image-huge-png.svg",

@@ -436,6 +436,15 @@ TEST(TurbulenceImage, NoiseFollowsSeedFrequencyAndStitching) {
   t.seed = 7.9;
   ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
   EXPECT_EQ(again.pixels, other.pixels);
+  // A seed past the generator's range is held to its end; not a number is 0.
+  t.seed = 2147483647.0;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, other, budget));
+  t.seed = 1e30;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, other.pixels);
+  t.seed = NAN;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, first.pixels);
   t.seed = 0;
   int32_t lit = 0;
   for (size_t i = 3; i < first.pixels.size(); i += 4) lit += first.pixels[i] > 0;
