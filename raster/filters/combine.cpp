@@ -34,9 +34,75 @@ float SeparableBlend(BlendMode mode, float backdrop, float source) {
     }
     case BlendMode::Difference: return std::fabs(backdrop - source);
     case BlendMode::Exclusion: return backdrop + source - 2 * backdrop * source;
-    case BlendMode::Normal: break;
+    default: break;
   }
   return source;
+}
+
+using Rgb = std::array<float, 3>;
+
+float Luminosity(const Rgb& c) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
+
+// Moves a colour pushed out of [0, 1] back in along the line to its grey,
+// keeping its luminosity.
+Rgb ClipToGamut(Rgb c) {
+  const float l = Luminosity(c);
+  const float low = std::min({c[0], c[1], c[2]}), high = std::max({c[0], c[1], c[2]});
+  for (float& v : c) {
+    if (low < 0 && l - low > 0) v = l + (v - l) * l / (l - low);
+    if (high > 1 && high - l > 0) v = l + (v - l) * (1 - l) / (high - l);
+  }
+  return c;
+}
+
+Rgb WithLuminosity(Rgb c, float l) {
+  const float d = l - Luminosity(c);
+  for (float& v : c) v += d;
+  return ClipToGamut(c);
+}
+
+float Saturation(const Rgb& c) {
+  return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
+
+// The colour's hue at saturation s: its largest channel s, its smallest 0,
+// the middle one where it lay between them.
+Rgb WithSaturation(const Rgb& c, float s) {
+  const float low = std::min({c[0], c[1], c[2]}), high = std::max({c[0], c[1], c[2]});
+  Rgb out{};
+  for (size_t i = 0; i < 3; ++i) out[i] = high > low ? (c[i] - low) * s / (high - low) : 0.f;
+  return out;
+}
+
+// hue, saturation, color and luminosity mix the whole colour, not each
+// channel by itself.
+bool NonSeparable(BlendMode mode) {
+  return mode == BlendMode::Hue || mode == BlendMode::Saturation || mode == BlendMode::Color ||
+         mode == BlendMode::Luminosity;
+}
+
+Rgb NonSeparableBlend(BlendMode mode, const Rgb& backdrop, const Rgb& source) {
+  switch (mode) {
+    case BlendMode::Hue:
+      return WithLuminosity(WithSaturation(source, Saturation(backdrop)), Luminosity(backdrop));
+    case BlendMode::Saturation:
+      return WithLuminosity(WithSaturation(backdrop, Saturation(source)), Luminosity(backdrop));
+    case BlendMode::Color: return WithLuminosity(source, Luminosity(backdrop));
+    default: return WithLuminosity(backdrop, Luminosity(source));
+  }
+}
+
+// The blend of the straight colours of two premultiplied pixels.
+Rgb Blend(BlendMode mode, const uint8_t* top, float as, const uint8_t* bottom, float ab) {
+  Rgb s{}, b{};
+  for (size_t c = 0; c < 3; ++c) {
+    s[c] = top[c] / 255.f / as;
+    b[c] = bottom[c] / 255.f / ab;
+  }
+  if (NonSeparable(mode)) return NonSeparableBlend(mode, b, s);
+  Rgb out{};
+  for (size_t c = 0; c < 3; ++c) out[c] = SeparableBlend(mode, b[c], s[c]);
+  return out;
 }
 
 // Pixel operations per pixel and input: the blend and arithmetic formulas
@@ -87,11 +153,12 @@ bool BlendImages(const FilterImage& top, const FilterImage& bottom, BlendMode mo
     const float as = top.pixels[i + 3] / 255.f;
     const float ab = bottom.pixels[i + 3] / 255.f;
     const float alpha = as + ab - as * ab;
-    for (int c = 0; c < 3; ++c) {
+    const Rgb mixed = as > 0 && ab > 0 ? Blend(mode, &top.pixels[i], as, &bottom.pixels[i], ab)
+                                       : Rgb{};
+    for (size_t c = 0; c < 3; ++c) {
       const float s = top.pixels[i + c] / 255.f;
       const float b = bottom.pixels[i + c] / 255.f;
-      const float blended =
-          as > 0 && ab > 0 ? SeparableBlend(mode, b / ab, s / as) * as * ab : 0;
+      const float blended = mixed[c] * as * ab;
       out.pixels[i + c] = UnitToByte(std::min(alpha, (1 - ab) * s + (1 - as) * b + blended));
     }
     out.pixels[i + 3] = UnitToByte(alpha);

@@ -11,7 +11,7 @@
 
 enum class BlendMode {
   Normal, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, HardLight,
-  SoftLight, Difference, Exclusion
+  SoftLight, Difference, Exclusion, Hue, Saturation, Color, Luminosity
 };
 
 enum class CompositeOperator { Over, In, Out, Atop, Xor, Arithmetic };

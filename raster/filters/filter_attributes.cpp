@@ -32,7 +32,7 @@ std::vector<float> Numbers(std::string_view text) {
     }
     float value = 0;
     const std::string_view rest = ReadNumber(text, value);
-    if (rest.size() == text.size()) break;
+    if (rest.size() == text.size()) return {};
     numbers.push_back(value);
     text = rest;
   }
@@ -85,7 +85,9 @@ bool BlendModeNamed(std::string_view name, BlendMode& mode) {
       {"darken", BlendMode::Darken}, {"lighten", BlendMode::Lighten},
       {"color-dodge", BlendMode::ColorDodge}, {"color-burn", BlendMode::ColorBurn},
       {"hard-light", BlendMode::HardLight}, {"soft-light", BlendMode::SoftLight},
-      {"difference", BlendMode::Difference}, {"exclusion", BlendMode::Exclusion}};
+      {"difference", BlendMode::Difference}, {"exclusion", BlendMode::Exclusion},
+      {"hue", BlendMode::Hue}, {"saturation", BlendMode::Saturation},
+      {"color", BlendMode::Color}, {"luminosity", BlendMode::Luminosity}};
   for (const auto& [text, value] : modes) {
     if (name == text) {
       mode = value;

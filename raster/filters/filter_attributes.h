@@ -16,11 +16,13 @@ const std::string_view* Written(const dorpane::FilterNode& node, std::string_vie
 std::string_view WrittenOr(const dorpane::FilterNode& node, std::string_view name,
                            std::string_view fallback);
 
-// Numbers separated by white space and/or commas, up to the first that is
-// not one.
+// Numbers separated by white space and/or commas; none when anything else
+// is written among them ("2px", "20%"), since a browser then takes the
+// attribute as not written at all.
 std::vector<float> Numbers(std::string_view text);
 
-// The attribute's first number, or the fallback.
+// The attribute's first number, or the fallback where it is not written or
+// is not a list of numbers.
 float Number(const dorpane::FilterNode& node, std::string_view name, float fallback);
 
 // A whole number, rounded; drawings may write any number, so it is bounded

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "raster/filters/color.h"
 #include "raster/filters/filter_attributes.h"
 #include "raster/filters/length_text.h"
 #include "raster/filters/number_text.h"
@@ -100,16 +101,20 @@ bool Angle(std::string_view text, float& degrees) {
 }
 
 // Numbers as attribute text, with a point whatever the C locale says.
-std::string_view Text(FilterFunctionList& list, std::initializer_list<float> numbers) {
+std::string_view Text(FilterFunctionList& list, const float* numbers, size_t count) {
   std::string text;
-  for (const float number : numbers) {
+  for (const float* number = numbers; number != numbers + count; ++number) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
     if (!text.empty()) text += ' ';
     text.append(digits, end);
   }
   list.text.push_back(std::move(text));
   return list.text.back();
+}
+
+std::string_view Text(FilterFunctionList& list, std::initializer_list<float> numbers) {
+  return Text(list, numbers.begin(), numbers.size());
 }
 
 FilterNode Primitive(std::string_view name) {
@@ -238,7 +243,10 @@ bool Function(std::string_view name, std::string_view arguments, float fontSize,
         TransferFunction("feFuncA", "table", {{"tableValues", Text(list, {0, clamped})}}));
     list.primitives.push_back(std::move(node));
   } else if (name == "saturate") {
-    list.primitives.push_back(ColorMatrix("saturate", Text(list, {a})));
+    // As its whole matrix: saturate() may go beyond 1, which feColorMatrix's
+    // saturate does not take.
+    const MatrixValues m = SaturateMatrix(a);
+    list.primitives.push_back(ColorMatrix("matrix", Text(list, m.data(), m.size())));
   } else if (name == "grayscale") {
     list.primitives.push_back(MixedMatrix(list, kGrayscale, a));
   } else if (name == "sepia") {

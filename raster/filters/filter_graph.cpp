@@ -36,17 +36,25 @@ FilterImage SourceAlpha(const FilterImage& source) {
   return alpha;
 }
 
+// The earlier result an input names, or null for a source.
+const Result* Earlier(const Chain& chain, const std::string& name) {
+  if (name == "SourceAlpha" || name == "SourceGraphic") return nullptr;
+  auto it = chain.named.find(name);
+  if (it != chain.named.end()) return &it->second;
+  return chain.started ? &chain.previous : nullptr;
+}
+
+PixelRect InputArea(const Chain& chain, const std::string& name) {
+  const Result* earlier = Earlier(chain, name);
+  return earlier ? earlier->area : PixelRect{0, 0, chain.source.width, chain.source.height};
+}
+
 Result Input(const Chain& chain, const std::string& name, bool linearRgb) {
   Result found{chain.source, false, {0, 0, chain.source.width, chain.source.height}};
-  if (name == "SourceAlpha") {
+  if (const Result* earlier = Earlier(chain, name)) {
+    found = *earlier;
+  } else if (name == "SourceAlpha") {
     found.image = SourceAlpha(chain.source);
-  } else if (name != "SourceGraphic") {
-    auto it = chain.named.find(name);
-    if (it != chain.named.end()) {
-      found = it->second;
-    } else if (chain.started) {
-      found = chain.previous;
-    }
   }
   if (found.linearRgb != linearRgb) {
     if (linearRgb) {
@@ -182,6 +190,7 @@ bool RunFilter(const FilterImage& source, const std::vector<FilterPrimitive>& pr
     if (!p.result.empty()) keptPixels += uint64_t(source.width) * uint64_t(source.height);
     if (keptPixels > kMaxKeptPixels) return false;
     Result made{{}, p.linearRgb, p.subregion};
+    if (p.keepsInputArea) made.area = InputArea(chain, p.in);
     const uint64_t pixels = uint64_t(source.width) * uint64_t(source.height);
     if (!ChargeBudget(budget, HandlingCost(p, pixels)) ||
         !RunPrimitive(chain, p, budget, made.image)) {

@@ -32,6 +32,10 @@ struct FilterPrimitive {
   std::vector<std::string> mergeInputs;
   std::string result;
   PixelRect subregion;
+  // What a feTile of this result repeats is its subregion, or for a
+  // feOffset without one of its own, its input's: the references tile the
+  // moved picture within where it was made, and clip it nowhere else.
+  bool keepsInputArea = false;
   bool linearRgb = true;
   float deviationX = 0;  // blur, drop shadow
   float deviationY = 0;

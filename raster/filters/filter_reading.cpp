@@ -70,7 +70,11 @@ MatrixValues ColorMatrixOf(const FilterNode& primitive) {
   const std::string_view type = WrittenOr(primitive, "type", "matrix");
   const std::string_view* values = Written(primitive, "values");
   const std::vector<float> numbers = values ? Numbers(*values) : std::vector<float>();
-  if (type == "saturate") return SaturateMatrix(numbers.empty() ? 1.f : numbers[0]);
+  // A saturation outside [0, 1] is held to it, as the suite's references
+  // draw it (CSS's saturate() may go beyond 1; this attribute may not).
+  if (type == "saturate") {
+    return SaturateMatrix(numbers.empty() ? 1.f : std::clamp(numbers[0], 0.f, 1.f));
+  }
   if (type == "hueRotate") return HueRotateMatrix(numbers.empty() ? 0.f : numbers[0]);
   if (type == "luminanceToAlpha") return LuminanceToAlphaMatrix();
   if (numbers.size() == 20) {
@@ -97,11 +101,12 @@ TransferFunction TransferOf(const FilterNode& function) {
   return f;
 }
 
-// One number or two (x and y); `fallback` when not written, 0 when empty.
+// One number or two (x and y); `fallback` when not written, 0 when written
+// as anything else (no numbers, or more than two).
 std::pair<float, float> NumberPair(const FilterNode& node, std::string_view name, float fallback) {
   const std::string_view* text = Written(node, name);
   std::vector<float> numbers = text ? Numbers(*text) : std::vector<float>{fallback};
-  if (numbers.empty()) numbers.push_back(0);
+  if (numbers.empty() || numbers.size() > 2) numbers = {0};
   return {numbers[0], numbers.size() > 1 ? numbers[1] : numbers[0]};
 }
 
@@ -112,10 +117,12 @@ void ReadDeviation(const PrimitiveContext& c, const FilterNode& primitive, float
   p.deviationY = y > 0 && x >= 0 ? ScaledY(c, y) : 0;
 }
 
+// Whole device pixels, the fraction dropped, as the references move a
+// picture (7.5 pixels moves it 7).
 void ReadOffset(const PrimitiveContext& c, const FilterNode& primitive, float fallback,
                 FilterPrimitive& p) {
-  p.dx = Whole(ScaledX(c, Number(primitive, "dx", fallback)));
-  p.dy = Whole(ScaledY(c, Number(primitive, "dy", fallback)));
+  p.dx = Whole(std::trunc(ScaledX(c, Number(primitive, "dx", fallback))));
+  p.dy = Whole(std::trunc(ScaledY(c, Number(primitive, "dy", fallback))));
 }
 
 void ReadMorphology(const PrimitiveContext& c, const FilterNode& primitive, FilterPrimitive& p) {
@@ -157,7 +164,10 @@ void ReadLight(const PrimitiveContext& c, const FilterNode& node, LightSource& l
                 light.y, light.z);
   LightPosition(c, Number(node, "pointsAtX", 0), Number(node, "pointsAtY", 0),
                 Number(node, "pointsAtZ", 0), light.pointsAtX, light.pointsAtY, light.pointsAtZ);
+  // A negative exponent would light most where the spot points away; the
+  // references draw it as the default.
   light.spotExponent = Number(node, "specularExponent", 1);
+  if (light.spotExponent < 0) light.spotExponent = 1;
   light.coneLimited = Written(node, "limitingConeAngle") != nullptr;
   light.coneAngle = std::fabs(Number(node, "limitingConeAngle", 90));
 }
@@ -215,9 +225,14 @@ bool ReadConvolveMatrix(const FilterNode& primitive, ConvolveMatrix& m) {
 void ReadTurbulence(const PrimitiveContext& c, const FilterNode& primitive,
                     const HookRect& subregion, Turbulence& t) {
   const std::string_view* text = Written(primitive, "baseFrequency");
-  const std::vector<float> frequency = text ? Numbers(*text) : std::vector<float>{0};
-  t.baseFrequencyX = frequency.empty() ? 0 : std::max(frequency[0], 0.f);
-  t.baseFrequencyY = frequency.size() > 1 ? std::max(frequency[1], 0.f) : t.baseFrequencyX;
+  std::vector<float> frequency = text ? Numbers(*text) : std::vector<float>{0};
+  // A negative frequency, or more than two, is in error: no noise at all.
+  if (frequency.empty() || frequency.size() > 2 ||
+      *std::min_element(frequency.begin(), frequency.end()) < 0) {
+    frequency = {0};
+  }
+  t.baseFrequencyX = frequency[0];
+  t.baseFrequencyY = frequency.size() > 1 ? frequency[1] : t.baseFrequencyX;
   t.octaves = std::max(Whole(std::floor(Number(primitive, "numOctaves", 1))), 0);
   t.seed = Number(primitive, "seed", 0);
   t.fractalNoise = WrittenOr(primitive, "type", "turbulence") == "fractalNoise";
@@ -278,6 +293,8 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
   } else if (name == "feOffset") {
     p.kind = PrimitiveKind::Offset;
     ReadOffset(c, primitive, 0, p);
+    p.keepsInputArea = !Written(primitive, "x") && !Written(primitive, "y") &&
+                       !Written(primitive, "width") && !Written(primitive, "height");
   } else if (name == "feFlood") {
     p.kind = PrimitiveKind::Flood;
     p.color = FloodColor(primitive);
@@ -310,7 +327,12 @@ bool ReadKind(const PrimitiveContext& c, const FilterNode& primitive, const Hook
     ReadMorphology(c, primitive, p);
   } else if (name == "feDiffuseLighting" || name == "feSpecularLighting") {
     p.kind = PrimitiveKind::Lighting;
-    if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) return false;
+    // Without a light source there is nothing lit: transparent black, as
+    // the references draw it.
+    if (!ReadLighting(c, primitive, name == "feSpecularLighting", p.lighting)) {
+      p.kind = PrimitiveKind::Flood;
+      p.color = {0, 0, 0, 0};
+    }
   } else if (name == "feConvolveMatrix") {
     p.kind = PrimitiveKind::ConvolveMatrix;
     // A kernel in error (a bad order or target, too few or too many

@@ -1,8 +1,9 @@
 // Lattice corners are wrapped to 256 only after stitching has moved them.
 // The lattice: 256 gradient vectors per channel and a permutation, drawn
-// from the Park-Miller generator seeded by `seed` (rounded), repeated to
-// 514 entries so lookups need no wrap. noise2 blends the four corner
-// gradients with the s-curve; turbulence sums octaves of halving weight.
+// from the Park-Miller generator seeded by `seed` (its whole part, within
+// long's range), repeated to 514 entries so lookups need no wrap. noise2
+// blends the four corner gradients with the s-curve; turbulence sums
+// octaves of halving weight.
 // Everything is double precision arithmetic plus sqrt, floor and ceil,
 // which SSE2 gives exactly on both targets.
 #include "raster/filters/turbulence.h"
@@ -169,7 +170,11 @@ bool TurbulenceImage(int32_t width, int32_t height, const Turbulence& t, FilterI
   // operations an octave.
   if (!ChargeBudget(budget, uint64_t(width) * uint64_t(height) * octaves * 34)) return false;
   Lattice lattice;
-  Init(lattice, long(std::round(t.seed)));
+  // A drawing may write any seed: held to what the generator takes, not a
+  // number as 0.
+  const double seed = t.seed == t.seed ? std::clamp(std::trunc(t.seed), -2147483647.0, 2147483647.0)
+                                       : 0.0;
+  Init(lattice, long(seed));
   out = BlankImage(width, height);
   const auto& m = t.pixelToUser;
   for (int32_t y = 0; y < height; ++y) {

@@ -262,6 +262,30 @@ std::vector<HostileFile> HostileFiles() {
        kOpen + std::string("<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1e30'/>"
                            "</filter><rect width='50' height='50' filter='url(#f)'/>") + kClose,
        true},  // octaves past 16 add nothing and are not computed
+      // Filters under skews nested 40 deep: each drawn upright in a picture
+      // of its own, charged as every surface is, or in device pixels where
+      // the upright picture would outgrow the canvas it goes onto.
+      {"filter-skews-nested.svg",
+       kOpen + std::string("<filter id='f' x='-2' y='-2' width='5' height='5'>"
+                           "<feGaussianBlur stdDeviation='1'/></filter>") +
+           Repeat("<g filter='url(#f)' transform='skewX(60) rotate(30)'>", 40) +
+           "<rect width='50' height='50'/>" + Repeat("</g>", 40) + kClose,
+       true},
+      // A tile a thousandth of a unit wide repeated over a region 21 times
+      // the drawing: a pixel's copy each, charged by the region.
+      {"filter-tile-tiny.svg",
+       kOpen + std::string("<filter id='f' x='-10' y='-10' width='21' height='21'>"
+                           "<feFlood x='0' y='0' width='0.001' height='0.001'/>"
+                           "<feOffset dx='0.0001'/><feTile/></filter>"
+                           "<rect width='50' height='50' filter='url(#f)'/>") + kClose,
+       true},
+      // Pattern tiles of a hundredth of a unit at a fraction of a pixel,
+      // sampled between their pixels over the whole drawing.
+      {"pattern-tiles-tiny.svg",
+       kOpen + std::string("<pattern id='p' patternUnits='userSpaceOnUse' x='0.3' "
+                           "width='0.011' height='0.013'><rect width='0.005' height='0.005'/>"
+                           "</pattern><rect width='50' height='50' fill='url(#p)'/>") + kClose,
+       true},
       {"filter-numbers-absurd.svg",
        kOpen + std::string("<filter id='f'><feGaussianBlur stdDeviation='nan 1e30'/>"
                            "<feMorphology radius='1e30 -1'/><feOffset dx='inf' dy='-1e39'/>"
@@ -269,7 +293,9 @@ std::vector<HostileFile> HostileFiles() {
                            "targetX='1e30'/><feColorMatrix values='nan'/>"
                            "<feComponentTransfer><feFuncR type='gamma' exponent='nan'/>"
                            "</feComponentTransfer><feDiffuseLighting surfaceScale='inf'>"
-                           "<fePointLight z='nan'/></feDiffuseLighting></filter>"
+                           "<fePointLight z='nan'/></feDiffuseLighting>"
+                           "<feTurbulence baseFrequency='0.1' seed='-1e30'/>"
+                           "<feTurbulence baseFrequency='0.1' seed='nan'/></filter>"
                            "<rect width='50' height='50' filter='url(#f)'/>") + kClose,
        true},
       {"image-huge-png.svg",

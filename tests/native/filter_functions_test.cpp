@@ -114,6 +114,8 @@ TEST(ApplyFilterEffect, DrawsTheColourFunctionsInSrgb) {
       {"contrast(0)", 0xff2e8b57, 0xff808080},
       {"invert()", 0xff2e8b57, 0xffd174a8},
       {"saturate(0)", 0xff2e8b57, 0xff737373},
+      // beyond 1 too, unlike feColorMatrix's saturate: (-23.4, 162.5, 58.5)
+      {"saturate(200%)", 0xff2e8b57, 0xff00a23b},
       {"hue-rotate(180deg)", 0xff00ff00, 0xffff6dff},
       {"hue-rotate(0.5turn)", 0xff00ff00, 0xffff6dff},
       {"hue-rotate(45)", 0xff00ff00, 0xff00ff00},  // refused: unfiltered

@@ -134,7 +134,7 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   const std::vector<FilterPrimitive> p = Primitives(Node(
       "filter", {},
       {Node("feGaussianBlur", {{"stdDeviation", "1.5,3"}, {"in", "SourceAlpha"}}),
-       Node("feOffset", {{"dx", "2.6"}, {"dy", "-1"}}), flood,
+       Node("feOffset", {{"dx", "2.8"}, {"dy", "-1"}}), flood,
        Node("feMorphology", {{"radius", "1 0"}}),
        Node("feMerge", {}, {Node("feMergeNode", {{"in", "paint"}}), Node("feMergeNode", {})}),
        Node("feBlend", {{"mode", "screen"}, {"in2", "paint"}})}));
@@ -143,8 +143,9 @@ TEST(ReadPrimitives, ScalesValuesToDevicePixels) {
   EXPECT_EQ(p[0].in, "SourceAlpha");
   EXPECT_FLOAT_EQ(p[0].deviationX, 3);
   EXPECT_FLOAT_EQ(p[0].deviationY, 6);
-  EXPECT_EQ(p[1].dx, 5);
+  EXPECT_EQ(p[1].dx, 5);  // 5.6, its whole part
   EXPECT_EQ(p[1].dy, -2);
+  EXPECT_TRUE(p[1].keepsInputArea);  // no subregion of its own
   EXPECT_EQ(p[2].result, "paint");
   EXPECT_FALSE(p[2].linearRgb);
   EXPECT_EQ(p[2].color, (std::array<uint8_t, 4>{255, 128, 0, 100}));
@@ -185,11 +186,54 @@ TEST(ReadPrimitives, AConvolveMatrixInErrorIsTransparentBlack) {
   }
 }
 
+// Values written as something else than their type read as not written
+// (or, for the lists with a count, as in error), never as the number they
+// start with; the scale is 2 (Space()).
+TEST(ReadPrimitives, ValuesWrittenInErrorAreNotTakenForNumbers) {
+  const std::vector<FilterPrimitive> p = Primitives(Node(
+      "filter", {},
+      {Node("feGaussianBlur", {{"stdDeviation", "5 10 15"}}),
+       Node("feMorphology", {{"radius", "1 2 3"}}),
+       Node("feOffset", {{"dx", "20%"}, {"dy", "3px"}}),
+       Node("feDropShadow", {{"dx", "10%"}}),
+       Node("feColorMatrix", {{"type", "saturate"}, {"values", "99"}}),
+       Node("feColorMatrix", {{"type", "saturate"}, {"values", "-0.5"}}),
+       Node("feComponentTransfer", {},
+            {Node("feFuncB", {{"type", "gamma"}, {"amplitude", "2px"}, {"offset", "0.5%"}}),
+             Node("feFuncG", {{"type", "table"}, {"tableValues", "0 1px"}})}),
+       Node("feTurbulence", {{"baseFrequency", "0.05 -0.01"}, {"seed", "1.9"}}),
+       Node("feTurbulence", {{"baseFrequency", "0.1 0.2 0.3"}}),
+       Node("feDiffuseLighting", {}, {Node("feSpotLight", {{"specularExponent", "-10"}})}),
+       Node("feDiffuseLighting", {}, {Node("feFuncR", {})})}));
+  ASSERT_EQ(p.size(), 11u);
+  EXPECT_EQ(p[0].deviationX, 0);  // more than x and y: no blur
+  EXPECT_EQ(p[0].deviationY, 0);
+  EXPECT_EQ(p[1].radiusX, 0);
+  EXPECT_EQ(p[2].dx, 0);
+  EXPECT_EQ(p[2].dy, 0);
+  EXPECT_EQ(p[3].dx, 4);  // "10%" is no number: the default, 2, at twice the size
+  EXPECT_EQ(p[3].dy, 4);
+  EXPECT_EQ(p[4].matrix, SaturateMatrix(1));  // held to [0, 1]
+  EXPECT_EQ(p[5].matrix, SaturateMatrix(0));
+  const TransferFunction& blue = p[6].transfer[2];
+  EXPECT_EQ(blue.type, TransferType::Gamma);
+  EXPECT_EQ(blue.amplitude, 1);
+  EXPECT_EQ(blue.offset, 0);
+  EXPECT_TRUE(p[6].transfer[1].table.empty());
+  EXPECT_EQ(p[7].turbulence.baseFrequencyX, 0);  // a negative one: no noise
+  EXPECT_EQ(p[7].turbulence.baseFrequencyY, 0);
+  EXPECT_EQ(p[7].turbulence.seed, 1.9f);
+  EXPECT_EQ(p[8].turbulence.baseFrequencyX, 0);
+  EXPECT_EQ(p[9].lighting.light.spotExponent, 1);
+  // No light source: nothing lit, transparent black.
+  EXPECT_EQ(p[10].kind, PrimitiveKind::Flood);
+  EXPECT_EQ(p[10].color[3], 0);
+}
+
 TEST(ReadPrimitives, RefusesWhatTheEngineDoesNotDraw) {
   const FilterNode refused[] = {
       Node("feUnknown", {}),
-      Node("feBlend", {{"mode", "hue"}}),
-      Node("feDiffuseLighting", {}, {Node("feFuncR", {})}),
+      Node("feBlend", {{"mode", "plus-darker"}}),
   };
   for (const FilterNode& primitive : refused) {
     Primitives(Node("filter", {}, {Node("feFlood", {}), primitive}), nullptr, false);
@@ -359,7 +403,8 @@ TEST(BlendLayer, BlendsWhereTheLayersOverlap) {
   EXPECT_EQ(bottom.words[0], 0xff008000u);  // multiplied
   EXPECT_EQ(bottom.words[2], 0xff00ff00u);  // beyond the top layer
   EXPECT_TRUE(dorpane::IsBlendMode("color-dodge"));
-  EXPECT_FALSE(dorpane::IsBlendMode("hue"));
+  EXPECT_TRUE(dorpane::IsBlendMode("luminosity"));
+  EXPECT_FALSE(dorpane::IsBlendMode("plus-lighter"));
   EXPECT_FALSE(dorpane::IsBlendMode("Multiply"));
 }
 

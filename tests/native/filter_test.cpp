@@ -240,6 +240,35 @@ TEST(BlendImages, SeparableModesOnOpaqueGreys) {
   EXPECT_EQ(At(out, 0, 0), (Pixel{100, 50, 0, 200}));
 }
 
+// hue, saturation, color and luminosity, worked by hand from the W3C
+// compositing formulas (luminosity 0.3 R + 0.59 G + 0.11 B).
+TEST(BlendImages, NonSeparableModesMixTheWholeColour) {
+  const Pixel red = {255, 0, 0, 255}, grey = {128, 128, 128, 255}, green = {0, 128, 0, 255};
+  const Pixel white = {255, 255, 255, 255};
+  const struct {
+    BlendMode mode;
+    Pixel top, bottom;
+    std::array<int, 3> want;
+  } cases[] = {
+      // red's hue at grey's saturation (none) and luminosity: grey
+      {BlendMode::Hue, red, grey, {128, 128, 128}},
+      // red at grey's luminosity, 0.502: (1.202, 0.202, 0.202) brought back
+      // into range along the line to grey: (1, 0.289, 0.289)
+      {BlendMode::Color, red, grey, {255, 74, 74}},
+      // grey at red's luminosity, 0.3
+      {BlendMode::Luminosity, red, grey, {77, 77, 77}},
+      // green at white's saturation (none), keeping green's luminosity 0.296
+      {BlendMode::Saturation, white, green, {75, 75, 75}},
+  };
+  for (const auto& c : cases) {
+    FilterImage out;
+    FilterBudget budget = kPlenty;
+    ASSERT_TRUE(BlendImages(Filled(1, 1, c.top), Filled(1, 1, c.bottom), c.mode, out, budget));
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(At(out, 0, 0)[i], c.want[i], 1) << int(c.mode);
+    EXPECT_EQ(At(out, 0, 0)[3], 255);
+  }
+}
+
 TEST(MergeImages, LaterLayersGoOnTop) {
   FilterImage bottom = Filled(2, 1, {0, 0, 255, 255});
   FilterImage top = BlankImage(2, 1);
@@ -403,6 +432,20 @@ TEST(TurbulenceImage, NoiseFollowsSeedFrequencyAndStitching) {
   ASSERT_TRUE(TurbulenceImage(64, 64, t, other, budget));
   EXPECT_EQ(first.pixels, again.pixels);
   EXPECT_NE(first.pixels, other.pixels);
+  // A seed's whole part seeds the lattice: 7.9 is 7, not 8.
+  t.seed = 7.9;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, other.pixels);
+  // A seed past the generator's range is held to its end; not a number is 0.
+  t.seed = 2147483647.0;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, other, budget));
+  t.seed = 1e30;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, other.pixels);
+  t.seed = NAN;
+  ASSERT_TRUE(TurbulenceImage(64, 64, t, again, budget));
+  EXPECT_EQ(again.pixels, first.pixels);
+  t.seed = 0;
   int32_t lit = 0;
   for (size_t i = 3; i < first.pixels.size(); i += 4) lit += first.pixels[i] > 0;
   EXPECT_GT(lit, 64 * 64 / 2);
@@ -528,6 +571,31 @@ TEST(RunFilter, NamedResultsSourcesDefaultsAndSubregions) {
   chain[2].subregion = {0, 0, 2, 1};  // now the merge drops the moved pixel
   ASSERT_TRUE(RunFilter(source, chain, budget, out));
   EXPECT_EQ(At(out, 2, 0), (Pixel{0, 0, 0, 0}));
+}
+
+// A feTile of an offset result repeats where the offset's input was made
+// (the flood's four pixels, the moved flood's last two of them), and the
+// offset itself is cut nowhere but its own subregion.
+TEST(RunFilter, TilesAnOffsetWithinItsInputsArea) {
+  std::vector<FilterPrimitive> chain(3);
+  chain[0].kind = PrimitiveKind::Flood;
+  chain[0].color = {255, 0, 0, 255};
+  chain[0].subregion = {0, 0, 4, 1};
+  chain[1].kind = PrimitiveKind::Offset;
+  chain[1].dx = 2;
+  chain[1].keepsInputArea = true;
+  chain[1].result = "moved";
+  chain[2].kind = PrimitiveKind::Tile;
+  for (FilterPrimitive& p : chain) p.linearRgb = false;
+  chain[1].subregion = chain[2].subregion = {0, 0, 12, 1};
+  FilterImage out;
+  FilterBudget budget = kPlenty;
+  ASSERT_TRUE(RunFilter(BlankImage(12, 1), chain, budget, out));
+  for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(At(out, x, 0)[3], x % 4 >= 2 ? 255 : 0) << x;
+
+  chain.pop_back();  // the offset alone: moved whole, past the flood's area
+  ASSERT_TRUE(RunFilter(BlankImage(12, 1), chain, budget, out));
+  for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(At(out, x, 0)[3], x >= 2 && x < 6 ? 255 : 0) << x;
 }
 
 TEST(RunFilter, LinearRgbPrimitivesReturnSrgbAndFloodsConvertTheirColour) {
