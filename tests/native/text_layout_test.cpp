@@ -1,0 +1,89 @@
+// How the library lays text out before it is shaped, read back from its own
+// pixels: which characters a text holds (the spaces at its end, a <text>
+// inside a text, the character data a <tref> refers to) and where its runs
+// go. The faces are the system's Noto Sans (a package the set-up installs).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <lunasvg.h>
+
+namespace {
+
+// The library's own pixels for a drawing of 160 x 60, empty when it drew none.
+std::vector<uint8_t> Draw(const std::string& body) {
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' "
+                          "xmlns:xlink='http://www.w3.org/1999/xlink' width='160' height='60' "
+                          "font-family='Noto Sans' font-size='24'>" +
+                          body + "</svg>";
+  auto document = lunasvg::Document::loadFromData(svg);
+  if (!document) return {};
+  lunasvg::Bitmap bitmap = document->renderToBitmap(160, 60);
+  if (bitmap.isNull()) return {};
+  return std::vector<uint8_t>(bitmap.data(), bitmap.data() + bitmap.stride() * bitmap.height());
+}
+
+size_t Ink(const std::vector<uint8_t>& pixels) {
+  size_t ink = 0;
+  for (size_t i = 3; i < pixels.size(); i += 4) ink += pixels[i] != 0;
+  return ink;
+}
+
+// The leftmost column with ink, or -1.
+int LeftEdge(const std::vector<uint8_t>& pixels) {
+  for (int x = 0; x < 160; ++x)
+    for (int y = 0; y < 60; ++y)
+      if (pixels.size() == 160u * 60 * 4 && pixels[(size_t(y) * 160 + x) * 4 + 3] != 0) return x;
+  return -1;
+}
+
+TEST(TextLayout, SpacesAtTheEndDoNotMoveAnchoredText) {
+  for (const char* anchor : {"end", "middle"}) {
+    const std::string text = std::string("<text x='150' y='40' text-anchor='") + anchor + "'";
+    const auto bare = Draw(text + ">Tab</text>");
+    ASSERT_GT(Ink(bare), 50u) << anchor;
+    // Spaces at the end, in the text or a tspan, collapsed or not, go.
+    EXPECT_EQ(bare, Draw(text + ">Tab   </text>")) << anchor;
+    EXPECT_EQ(bare, Draw(text + ">Tab<tspan> </tspan>\n </text>")) << anchor;
+    // Preserved, they stay and push the text towards the start.
+    const auto kept = Draw(text + " xml:space='preserve'>Tab   </text>");
+    EXPECT_LT(LeftEdge(kept), LeftEdge(bare) - 5) << anchor;
+  }
+  // Spaces before the end stay.
+  const std::string text = "<text x='150' y='40' text-anchor='end'>";
+  EXPECT_NE(Draw(text + "T ab</text>"), Draw(text + "Tab</text>"));
+}
+
+TEST(TextLayout, TextInsideATextDrawsNothing) {
+  EXPECT_EQ(Ink(Draw("<text x='5' y='40'><text x='5' y='40'>Tab</text></text>")), 0u);
+  EXPECT_GT(Ink(Draw("<text x='5' y='40'><tspan>Tab</tspan></text>")), 50u);
+}
+
+TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
+  const std::string defs =
+      "<defs><text id='t'>Tab</text><rect id='r'>Tab</rect>"
+      "<g id='g'><rect id='g1'>T</rect><rect id='g2'>ab</rect></g></defs>";
+  const auto plain = Draw("<text x='5' y='40'>Tab</text>");
+  ASSERT_GT(Ink(plain), 50u);
+  for (const char* tref : {"<tref xlink:href='#t'/>", "<tref href='#r'/>", "<tref href='#g'/>",
+                           "<tref href='#t'>zz</tref>", "<tref href='#t'><tspan>zz</tspan></tref>"})
+    EXPECT_EQ(plain, Draw(defs + "<text x='5' y='40'>" + tref + "</text>")) << tref;
+  // Its own positions and style apply.
+  EXPECT_EQ(Draw("<text y='40'><tspan x='20' fill='green'>Tab</tspan></text>"),
+            Draw(defs + "<text y='40'><tref x='20' fill='green' href='#t'/></text>"));
+  // Its text is laid out with the text around it.
+  EXPECT_EQ(Draw("<text x='5' y='40'>a Tab b</text>"),
+            Draw(defs + "<text x='5' y='40'>a <tref href='#t'/> b</text>"));
+  // Nothing to refer to, or only a reference: nothing drawn, and no loop.
+  for (const char* body : {"<text x='5' y='40'><tref href='#none'/></text>",
+                           "<text id='a' x='5' y='40'><tref href='#a'/></text>",
+                           "<defs><text id='b'><tref href='#c'/></text><text id='c'><tref href='#b'/></text></defs>"
+                           "<text x='5' y='40'><tref href='#b'/></text>"}) {
+    const auto pixels = Draw(body);
+    ASSERT_EQ(pixels.size(), 160u * 60 * 4) << body;
+    EXPECT_EQ(Ink(pixels), 0u) << body;
+  }
+}
+
+}  // namespace
