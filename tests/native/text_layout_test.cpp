@@ -87,3 +87,35 @@ TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayout, KerningSpansElementsButNotACharacterPlacedAnew) {
+  // Noto Sans kerns "T" and "e": the e set under the T's arm.
+  const std::string text = "<text x='5' y='40' fill='black'>";
+  const auto kerned = Draw(text + "Te</text>");
+  ASSERT_GT(Ink(kerned), 50u);
+  const auto apart = Draw("<text x='5' y='40' style='font-kerning: none'>Te</text>");
+  ASSERT_NE(kerned, apart);
+  // Split by a tspan, or with the e's colour set apart, it still kerns.
+  EXPECT_EQ(kerned, Draw(text + "T<tspan>e</tspan></text>"));
+  EXPECT_EQ(kerned, Draw(text + "<tspan>T</tspan><tspan fill='black'>e</tspan></text>"));
+  // Where an absolute y places the e anew, the pair is not kerned, as in
+  // browsers, within a node as across one.
+  const std::string placed = "<text x='5' y='40 40' style='font-kerning: none'>Te</text>";
+  EXPECT_EQ(Draw(placed), Draw("<text x='5' y='40 40'>Te</text>"));
+  EXPECT_EQ(Draw(placed), Draw("<text x='5' y='40'>T<tspan y='40'>e</tspan></text>"));
+  // Another size shapes apart.
+  EXPECT_EQ(Draw(text + "T<tspan font-size='25'>e</tspan></text>"),
+            Draw("<text x='5' y='40' style='font-kerning: none'>T<tspan font-size='25'>e</tspan></text>"));
+}
+
+TEST(TextLayout, AListWithAnInvalidValueIsNoList) {
+  const auto plain = Draw("<text x='5' y='40'>Tab</text>");
+  EXPECT_EQ(plain, Draw("<text x='5' y='40' rotate='20mm'>Tab</text>"));
+  EXPECT_EQ(plain, Draw("<text x='5' y='40' rotate='20 x'>Tab</text>"));
+  EXPECT_EQ(plain, Draw("<text x='5' y='40' dx='4 x'>Tab</text>"));
+  EXPECT_NE(plain, Draw("<text x='5' y='40' rotate='20'>Tab</text>"));
+}
+
+}  // namespace
