@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lunasvg.h>
@@ -116,6 +117,34 @@ TEST(TextLayout, AListWithAnInvalidValueIsNoList) {
   EXPECT_EQ(plain, Draw("<text x='5' y='40' rotate='20 x'>Tab</text>"));
   EXPECT_EQ(plain, Draw("<text x='5' y='40' dx='4 x'>Tab</text>"));
   EXPECT_NE(plain, Draw("<text x='5' y='40' rotate='20'>Tab</text>"));
+}
+
+}  // namespace
+
+namespace {
+
+// The first and last rows with ink.
+std::pair<int, int> InkRows(const std::vector<uint8_t>& pixels) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < 60 && pixels.size() == 160u * 60 * 4; ++y)
+    for (int x = 0; x < 160; ++x)
+      if (pixels[(size_t(y) * 160 + x) * 4 + 3] != 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  return {top, bottom};
+}
+
+TEST(TextLayout, VerticalTextIsSetByTheTextsOwnWritingMode) {
+  // On a tspan the writing mode does nothing.
+  EXPECT_EQ(Draw("<text x='5' y='40'>Tab</text>"),
+            Draw("<text x='5' y='40'><tspan writing-mode='tb'>Tab</tspan></text>"));
+  // A vertical text anchored at its middle is centred on y by the advance
+  // of its glyphs turned sideways.
+  const auto [top, bottom] = InkRows(Draw("<text x='80' y='30' writing-mode='tb' text-anchor='middle'>Tab</text>"));
+  ASSERT_GE(top, 0);
+  EXPECT_GT(bottom - top, 25);
+  EXPECT_NEAR((top + bottom) / 2.0, 30.0, 3.0);
 }
 
 }  // namespace
