@@ -4,14 +4,17 @@
 # filter_hooks.cpp (interface in filter_hooks.h) for 0010-filter-effects and
 # 0011-mix-blend-mode, and text_shaping_hooks.cpp and css_font_features.cpp
 # (interface in text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
-# text_runs.cpp (interface in text_runs.h) for 0073-shaping-across-elements.
+# text_runs.cpp (interface in text_runs.h) for 0073-shaping-across-elements,
+# vertical_text.cpp (interface in vertical_text.h) for
+# 0075-upright-vertical-text.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/user_language.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/text_runs.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/text_runs.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the

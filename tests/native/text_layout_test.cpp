@@ -148,3 +148,38 @@ TEST(TextLayout, VerticalTextIsSetByTheTextsOwnWritingMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last columns with ink.
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& pixels) {
+  int left = -1, right = -1;
+  for (int x = 0; x < 160 && pixels.size() == 160u * 60 * 4; ++x)
+    for (int y = 0; y < 60; ++y)
+      if (pixels[(size_t(y) * 160 + x) * 4 + 3] != 0) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+  return {left, right};
+}
+
+TEST(TextLayout, UprightVerticalGlyphsStandOnTheLinesCentre) {
+  const std::string line = "<text x='80' y='2' font-family='DejaVu Sans' writing-mode='tb'";
+  // With text-orientation upright an I stands: a narrow stroke centred on
+  // x, the next one below it; mixed, it lies across the line.
+  const auto upright = Draw(line + " text-orientation='upright'>II</text>");
+  const auto [left, right] = InkColumns(upright);
+  const auto [top, bottom] = InkRows(upright);
+  ASSERT_GE(left, 0);
+  EXPECT_LT(right - left, 8);
+  EXPECT_NEAR((left + right) / 2.0, 80.0, 2.0);
+  EXPECT_GT(bottom - top, 35);
+  const auto sideways = Draw(line + ">II</text>");
+  EXPECT_GT(InkColumns(sideways).second - InkColumns(sideways).first, 12);
+  // Mixed, the characters of the upright blocks stand and the others lie.
+  EXPECT_EQ(Draw(line + ">\u00a9</text>"), Draw(line + " text-orientation='upright'>\u00a9</text>"));
+  EXPECT_NE(Draw(line + ">A</text>"), Draw(line + " text-orientation='upright'>A</text>"));
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 // Which text nodes are shaped together (lunasvg_hooks/text_runs.h), and
-// the glyphs of a fragment found in its run, over plain records.
+// the glyphs of a fragment found in its run, and which characters stand
+// upright in vertical text, over plain records.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "lunasvg_hooks/text_runs.h"
+#include "lunasvg_hooks/vertical_text.h"
 
 namespace {
 
@@ -100,6 +102,19 @@ TEST(PlaceGlyphs, TakesTheGlyphsOfTheCharactersFromThePen) {
   }
   EXPECT_FLOAT_EQ(dorpane::PlaceGlyphs({}, 0, 3, placed), 0.f);
   EXPECT_TRUE(placed.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UprightInVerticalText, TakesTheVerticalScriptsAndTheirPunctuation) {
+  for (char32_t upright : {U'\u65E5', U'\u3042', U'\u30A2', U'\u3002', U'\u300C', U'\uAC00', U'\u1100',
+                           U'\uFF21', U'\uFE10', U'\u00A9', U'\u00D7', U'\U0001F600', U'\U00020000', U'\uA000'})
+    EXPECT_TRUE(dorpane::UprightInVerticalText(upright)) << uint32_t(upright);
+  for (char32_t sideways : {U'A', U'1', U' ', U'\u0627', U'\u0915', U'\u00A8', U'\u2E7F', U'\uFF61',
+                            U'\uFFEF', U'\U0001EFFF', U'\U0003FFFE', char32_t(0xD800)})
+    EXPECT_FALSE(dorpane::UprightInVerticalText(sideways)) << uint32_t(sideways);
 }
 
 }  // namespace
