@@ -20,7 +20,9 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
 # patches after them charge, with its cost table (budget_costs.cpp), and the
 # font folders and the family a font-family list draws in (font_hooks.h) that
-# 0005-font-folders and 0020-font-fallbacks ask for.
+# 0005-font-folders and 0020-font-fallbacks ask for, and the font weights as
+# numbers (font_weight_hooks.h) of 0076-font-weights.
 set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
-                                 ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp)
+                                 ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/font_weight.cpp)
