@@ -6,7 +6,8 @@
 # (interface in text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
 # text_runs.cpp (interface in text_runs.h) for 0073-shaping-across-elements,
 # vertical_text.cpp (interface in vertical_text.h) for
-# 0075-upright-vertical-text.
+# 0075-upright-vertical-text, font_size_keywords.cpp (interface in
+# font_size_keywords.h) for 0077-font-size-keywords.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
@@ -14,7 +15,8 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_shaping_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/css_font_features.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_runs.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/font_size_keywords.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the

@@ -183,3 +183,21 @@ TEST(TextLayout, UprightVerticalGlyphsStandOnTheLinesCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayout, FontSizeKeywordsSizeTextAsBrowsersDo) {
+  const auto at = [](const std::string& size) {
+    return Draw("<g font-size='20'><text x='5' y='40' font-size='" + size + "'>Tab</text></g>");
+  };
+  ASSERT_NE(at("16"), at("12"));
+  for (const auto& [keyword, pixels] : std::vector<std::pair<std::string, std::string>>{
+           {"medium", "16"}, {"x-large", "24"}, {"xx-small", "9"}, {" larger ", "24"}, {"smaller", "16.6667"}})
+    EXPECT_EQ(at(keyword), at(pixels)) << keyword;
+  // A percentage of a keyword's size, and an unknown word keeps the inherited size.
+  EXPECT_EQ(Draw("<g font-size='20'><g font-size='larger'><text x='5' y='40' font-size='50%'>Tab</text></g></g>"),
+            at("12"));
+  EXPECT_EQ(at("huge"), at("20"));
+}
+
+}  // namespace
