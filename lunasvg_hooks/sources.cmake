@@ -12,7 +12,11 @@
 # text_path_hooks.cpp (interface in text_path_hooks.h) for 0050-text-path,
 # transform_origin.cpp (transform_origin_hooks.h) for
 # 0080-paint-server-transform-origin, and picture_inflate.cpp
-# (picture_hooks.h, over zlib) for 0085-svgz-pictures.
+# (picture_hooks.h, over zlib) for 0085-svgz-pictures, text_runs.cpp
+# (interface in text_runs.h) for 0073-shaping-across-elements,
+# vertical_text.cpp (interface in vertical_text.h) for
+# 0075-upright-vertical-text, and font_size_keywords.cpp (interface in
+# font_size_keywords.h) for 0077-font-size-keywords.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
@@ -25,7 +29,10 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_metrics_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/text_path_hooks.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/transform_origin.cpp
-                                ${CMAKE_CURRENT_LIST_DIR}/picture_inflate.cpp)
+                                ${CMAKE_CURRENT_LIST_DIR}/picture_inflate.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/text_runs.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/font_size_keywords.cpp)
 # Built into plutovg, the lower of the two libraries that call them, so that
 # both link to them: the document budget (interface in budget_hooks.h) that
 # 0006-budget-drawing, 0007-budget-document, 0008-nesting-limits and the
@@ -34,8 +41,10 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
 # 0028-checked-allocations and 0029-checked-font-allocations
 # (allocation_hooks.h), and the font folders and the family a font-family
 # list draws in (font_hooks.h) that 0005-font-folders and 0020-font-fallbacks
-# ask for.
+# ask for, and the font weights as numbers (font_weight_hooks.h) of
+# 0076-font-weights.
 set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/checked_allocation.cpp
-                                 ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp)
+                                 ${CMAKE_CURRENT_LIST_DIR}/font_sources.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/font_weight.cpp)

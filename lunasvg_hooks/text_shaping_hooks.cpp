@@ -76,6 +76,7 @@ namespace {
 void SetProperties(hb_buffer_t* buffer, const ShapingStyle& style) {
   if (style.direction == TextDirection::LeftToRight) hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
   if (style.direction == TextDirection::RightToLeft) hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+  if (style.direction == TextDirection::TopToBottom) hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
   if (!style.script.empty())
     hb_buffer_set_script(buffer, hb_script_from_string(style.script.data(), int(style.script.size())));
   if (!style.language.empty())

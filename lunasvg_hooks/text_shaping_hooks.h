@@ -61,6 +61,7 @@ enum class TextDirection : uint8_t {
   FromScript,  // right to left for Arabic, Hebrew and the like, else left to right
   LeftToRight,
   RightToLeft,
+  TopToBottom,  // a vertical line: vertical advances, origins and forms
 };
 
 // What shapes a run besides its text and face.
@@ -74,7 +75,8 @@ struct ShapingStyle {
 };
 
 // One glyph of a shaped run, in visual order (left to right even for a run
-// shaped right to left). `cluster` is the index (in code units of the text
+// shaped right to left, top to bottom for one shaped top to bottom, whose
+// offsets place each glyph's outline from the pen on the line's centre). `cluster` is the index (in code units of the text
 // given: UTF-32 characters or UTF-8 bytes) of the first character the glyph
 // stands for; the characters of a ligature share one cluster.
 struct ShapedGlyph {
