@@ -1,5 +1,5 @@
 // The font-size keywords as browsers size them (for our lunasvg patch
-// 0077-font-size-keywords): the absolute sizes from xx-small to xxx-large,
+// 0075-font-size-keywords): the absolute sizes from xx-small to xxx-large,
 // medium being the browsers' default of 16 pixels, and larger and smaller a
 // step of 1.2 from the inherited size. The library read none of them, and
 // fell back to its 12 pixels.

@@ -1,5 +1,5 @@
 /* Font weights as numbers, as browsers compute and match them: asked by our
- * lunasvg patch 0076-font-weights (lunasvg's computed font-weight, plutovg's
+ * lunasvg patch 0074-font-weights (lunasvg's computed font-weight, plutovg's
  * choice among a family's faces), answered by font_weight.cpp. Plain C,
  * since plutovg is C. */
 #ifndef DORPANE_FONT_WEIGHT_HOOKS_H

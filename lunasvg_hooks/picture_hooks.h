@@ -1,5 +1,5 @@
 /* SVG pictures in <image> given gzip-compressed (an .svgz in a data: URL),
- * inflated for our lunasvg patch (0085-svgz-pictures) by
+ * inflated for our lunasvg patch (0059-svgz-pictures) by
  * picture_inflate.cpp. A few bytes of such a stream can stand for gigabytes,
  * so it is inflated in steps, each step's room held against the current
  * document budget before it is allocated and its bytes charged as text, and

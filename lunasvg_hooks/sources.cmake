@@ -9,14 +9,14 @@
 # text_shaping_hooks.h, over HarfBuzz) for 0048-text-shaping,
 # text_metrics_hooks.cpp (interface in text_metrics_hooks.h) for the
 # baselines, baseline shifts and decorations of the text patches after it,
-# text_path_hooks.cpp (interface in text_path_hooks.h) for 0050-text-path,
+# text_path_hooks.cpp (interface in text_path_hooks.h) for 0051-text-path,
 # transform_origin.cpp (transform_origin_hooks.h) for
-# 0080-paint-server-transform-origin, and picture_inflate.cpp
-# (picture_hooks.h, over zlib) for 0085-svgz-pictures, text_runs.cpp
-# (interface in text_runs.h) for 0073-shaping-across-elements,
+# 0055-paint-server-transform-origin, and picture_inflate.cpp
+# (picture_hooks.h, over zlib) for 0059-svgz-pictures, text_runs.cpp
+# (interface in text_runs.h) for 0071-shaping-across-elements,
 # vertical_text.cpp (interface in vertical_text.h) for
-# 0075-upright-vertical-text, and font_size_keywords.cpp (interface in
-# font_size_keywords.h) for 0077-font-size-keywords.
+# 0073-upright-vertical-text, and font_size_keywords.cpp (interface in
+# font_size_keywords.h) for 0075-font-size-keywords.
 # None of it includes a header of the library, so all of it builds with our
 # warnings.
 set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
@@ -42,7 +42,7 @@ set(DORPANE_LUNASVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_hooks.cpp
 # (allocation_hooks.h), and the font folders and the family a font-family
 # list draws in (font_hooks.h) that 0005-font-folders and 0020-font-fallbacks
 # ask for, and the font weights as numbers (font_weight_hooks.h) of
-# 0076-font-weights.
+# 0074-font-weights.
 set(DORPANE_PLUTOVG_HOOK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/budget.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/budget_costs.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/checked_allocation.cpp

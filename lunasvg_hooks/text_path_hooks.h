@@ -1,6 +1,6 @@
 /* Text laid out along a path: the path measured as straight pieces, and
  * each glyph placed on it by the middle of its advance, turned to the
- * path's direction there. Our lunasvg patch (0050-text-path) hands the
+ * path's direction there. Our lunasvg patch (0051-text-path) hands the
  * referenced shape's outline over segment by segment and asks where each
  * glyph goes; nothing here knows the library's types.
  *

@@ -1,5 +1,5 @@
 // Which text nodes of a text are shaped together (for our lunasvg patch
-// 0073-shaping-across-elements). A browser shapes the text of a line across
+// 0071-shaping-across-elements). A browser shapes the text of a line across
 // the inline elements it is split into wherever the font and its features
 // stay the same, so a kerning pair or a ligature split by a <tspan> still
 // forms; shaping each node alone lost them. Plain types only: the library

@@ -1,5 +1,5 @@
 // Which characters stand upright in vertical text (for our lunasvg patch
-// 0075-upright-vertical-text). With text-orientation: mixed, as browsers
+// 0073-upright-vertical-text). With text-orientation: mixed, as browsers
 // set vertical text by default, the characters of the scripts written
 // vertically (Han, kana, Hangul, Yi, Bopomofo), the full-width forms and
 // the CJK symbols and punctuation stand upright, each set on a vertical
