@@ -10,6 +10,8 @@
 
 #include <lunasvg.h>
 
+#include "tests/common/library_pixels.h"
+
 namespace {
 
 // The library's own pixels for a drawing of 160 x 60, empty when it drew none.
@@ -18,17 +20,7 @@ std::vector<uint8_t> Draw(const std::string& body) {
                           "xmlns:xlink='http://www.w3.org/1999/xlink' width='160' height='60' "
                           "font-family='Noto Sans' font-size='24'>" +
                           body + "</svg>";
-  auto document = lunasvg::Document::loadFromData(svg);
-  if (!document) return {};
-  lunasvg::Bitmap bitmap = document->renderToBitmap(160, 60);
-  if (bitmap.isNull()) return {};
-  return std::vector<uint8_t>(bitmap.data(), bitmap.data() + bitmap.stride() * bitmap.height());
-}
-
-size_t Ink(const std::vector<uint8_t>& pixels) {
-  size_t ink = 0;
-  for (size_t i = 3; i < pixels.size(); i += 4) ink += pixels[i] != 0;
-  return ink;
+  return LibraryPixels(svg, 160, 60);
 }
 
 // The leftmost column with ink, or -1.
@@ -43,7 +35,7 @@ TEST(TextLayout, SpacesAtTheEndDoNotMoveAnchoredText) {
   for (const char* anchor : {"end", "middle"}) {
     const std::string text = std::string("<text x='150' y='40' text-anchor='") + anchor + "'";
     const auto bare = Draw(text + ">Tab</text>");
-    ASSERT_GT(Ink(bare), 50u) << anchor;
+    ASSERT_GT(InkedPixels(bare), 50u) << anchor;
     // Spaces at the end, in the text or a tspan, collapsed or not, go.
     EXPECT_EQ(bare, Draw(text + ">Tab   </text>")) << anchor;
     EXPECT_EQ(bare, Draw(text + ">Tab<tspan> </tspan>\n </text>")) << anchor;
@@ -57,8 +49,8 @@ TEST(TextLayout, SpacesAtTheEndDoNotMoveAnchoredText) {
 }
 
 TEST(TextLayout, TextInsideATextDrawsNothing) {
-  EXPECT_EQ(Ink(Draw("<text x='5' y='40'><text x='5' y='40'>Tab</text></text>")), 0u);
-  EXPECT_GT(Ink(Draw("<text x='5' y='40'><tspan>Tab</tspan></text>")), 50u);
+  EXPECT_EQ(InkedPixels(Draw("<text x='5' y='40'><text x='5' y='40'>Tab</text></text>")), 0u);
+  EXPECT_GT(InkedPixels(Draw("<text x='5' y='40'><tspan>Tab</tspan></text>")), 50u);
 }
 
 TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
@@ -66,7 +58,7 @@ TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
       "<defs><text id='t'>Tab</text><rect id='r'>Tab</rect>"
       "<g id='g'><rect id='g1'>T</rect><rect id='g2'>ab</rect></g></defs>";
   const auto plain = Draw("<text x='5' y='40'>Tab</text>");
-  ASSERT_GT(Ink(plain), 50u);
+  ASSERT_GT(InkedPixels(plain), 50u);
   for (const char* tref : {"<tref xlink:href='#t'/>", "<tref href='#r'/>", "<tref href='#g'/>",
                            "<tref href='#t'>zz</tref>", "<tref href='#t'><tspan>zz</tspan></tref>"})
     EXPECT_EQ(plain, Draw(defs + "<text x='5' y='40'>" + tref + "</text>")) << tref;
@@ -83,7 +75,7 @@ TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
                            "<text x='5' y='40'><tref href='#b'/></text>"}) {
     const auto pixels = Draw(body);
     ASSERT_EQ(pixels.size(), 160u * 60 * 4) << body;
-    EXPECT_EQ(Ink(pixels), 0u) << body;
+    EXPECT_EQ(InkedPixels(pixels), 0u) << body;
   }
 }
 
@@ -95,7 +87,7 @@ TEST(TextLayout, KerningSpansElementsButNotACharacterPlacedAnew) {
   // Noto Sans kerns "T" and "e": the e set under the T's arm.
   const std::string text = "<text x='5' y='40' fill='black'>";
   const auto kerned = Draw(text + "Te</text>");
-  ASSERT_GT(Ink(kerned), 50u);
+  ASSERT_GT(InkedPixels(kerned), 50u);
   const auto apart = Draw("<text x='5' y='40' style='font-kerning: none'>Te</text>");
   ASSERT_NE(kerned, apart);
   // Split by a tspan, or with the e's colour set apart, it still kerns.

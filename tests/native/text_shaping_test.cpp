@@ -17,6 +17,8 @@
 
 #include <lunasvg.h>
 
+#include "tests/common/library_pixels.h"
+
 #include "lunasvg_hooks/text_shaping_hooks.h"
 
 namespace {
@@ -306,23 +308,13 @@ namespace {
 // The library's own pixels for a drawing of 120 x 60, empty when it drew none.
 std::vector<uint8_t> Draw(const std::string& body) {
   const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='60'>" + body + "</svg>";
-  auto document = lunasvg::Document::loadFromData(svg);
-  if (!document) return {};
-  lunasvg::Bitmap bitmap = document->renderToBitmap(120, 60);
-  if (bitmap.isNull()) return {};
-  return std::vector<uint8_t>(bitmap.data(), bitmap.data() + bitmap.stride() * bitmap.height());
-}
-
-size_t Ink(const std::vector<uint8_t>& pixels) {
-  size_t ink = 0;
-  for (size_t i = 3; i < pixels.size(); i += 4) ink += pixels[i] != 0;
-  return ink;
+  return LibraryPixels(svg, 120, 60);
 }
 
 TEST(ShapedText, LigaturesAndKerningReachThePicture) {
   const std::string text = "<text x='5' y='45' font-family='DejaVu Sans' font-size='40'";
   const auto ligature = Draw(text + ">fi</text>");
-  ASSERT_GT(Ink(ligature), 100u);
+  ASSERT_GT(InkedPixels(ligature), 100u);
   EXPECT_NE(ligature, Draw(text + " style='font-variant-ligatures: none'>fi</text>"));
   EXPECT_EQ(ligature, Draw(text + " style='font-feature-settings: \"liga\" on'>fi</text>"));
   EXPECT_NE(ligature, Draw(text + " letter-spacing='0.01'>fi</text>"));
@@ -359,8 +351,8 @@ TEST(ShapedText, RunsWithoutGlyphsDrawNothingAndEndWell) {
     const auto pixels = Draw(body);
     EXPECT_EQ(pixels.size(), size_t(120 * 60 * 4)) << body;
   }
-  EXPECT_EQ(Ink(Draw(cases[0])), 0u);
-  EXPECT_GT(Ink(Draw(cases[1])), 0u);
+  EXPECT_EQ(InkedPixels(Draw(cases[0])), 0u);
+  EXPECT_GT(InkedPixels(Draw(cases[1])), 0u);
 }
 
 TEST(ShapedText, OutlinesPastTheRastersRangeAreNotDrawn) {
@@ -368,9 +360,9 @@ TEST(ShapedText, OutlinesPastTheRastersRangeAreNotDrawn) {
   // rasterizer's fixed point, which overflowed it (found by the fuzzer).
   const auto huge = Draw("<text x='5' y='40' font-family='Noto Sans' font-size='4e20'>V</text>");
   ASSERT_EQ(huge.size(), size_t(120 * 60 * 4));
-  EXPECT_EQ(Ink(huge), 0u);
+  EXPECT_EQ(InkedPixels(huge), 0u);
   // Large text within the range draws: the stem of an I 2000 pixels tall.
-  EXPECT_GT(Ink(Draw("<text x='-300' y='1000' font-family='Noto Sans' font-size='2000'>I</text>")), 1000u);
+  EXPECT_GT(InkedPixels(Draw("<text x='-300' y='1000' font-family='Noto Sans' font-size='2000'>I</text>")), 1000u);
 }
 
 }  // namespace
