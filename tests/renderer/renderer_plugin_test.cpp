@@ -586,6 +586,9 @@ TEST(RendererFailClosedTest, WithoutARendererThatServesNothingIsDrawnAndTheViewe
        L"The renderer did not confirm its sandbox."},
       {"of another version", FaultRenderer(L"mismatch"),
        L"The renderer program is of another version."},
+      // Every part but the desktop the plug-in made for it: less than asked.
+      {"reports no desktop of its own", FaultRenderer(L"no-desktop"),
+       L"The renderer did not confirm its sandbox."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -702,6 +705,83 @@ TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
                                        "--><rect width='10' height='10'/>"));
     EXPECT_NE(bitmap, nullptr) << "the renderer did what its sandbox forbids";
     if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+// The desktop a process was started for, from its start parameters (read
+// from its memory, as the system keeps them); empty when they cannot be
+// read. A process of this program's bitness only.
+std::wstring StartDesktopOf(DWORD id) {
+  struct BasicInformation {
+    LONG_PTR exitStatus;
+    void* peb;
+    ULONG_PTR affinity;
+    LONG_PTR priority;
+    ULONG_PTR id;
+    ULONG_PTR parentId;
+  } information = {};
+  struct CountedString {
+    USHORT length;
+    USHORT maximumLength;
+    wchar_t* buffer;
+  } desktop = {};
+  using QueryFunction = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  // Where the PEB keeps its parameters, and where they keep the desktop.
+  const size_t parametersAt = sizeof(void*) == 8 ? 0x20 : 0x10;
+  const size_t desktopAt = sizeof(void*) == 8 ? 0xC0 : 0x78;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  std::wstring name;
+  char* parameters = nullptr;
+  if (process && query &&
+      query(process, 0, &information, sizeof(information), nullptr) == 0 &&
+      ReadProcessMemory(process, static_cast<char*>(information.peb) + parametersAt, &parameters,
+                        sizeof(parameters), nullptr) &&
+      ReadProcessMemory(process, parameters + desktopAt, &desktop, sizeof(desktop), nullptr) &&
+      desktop.buffer && desktop.length > 0) {
+    name.resize(desktop.length / sizeof(wchar_t));
+    if (!ReadProcessMemory(process, desktop.buffer, &name[0], desktop.length, nullptr)) name.clear();
+  }
+  if (process) CloseHandle(process);
+  return name;
+}
+
+BOOL CALLBACK CollectDesktop(LPWSTR name, LPARAM found) {
+  reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(name);
+  return TRUE;
+}
+
+// A renderer is started for a desktop of the plug-in's own in this window
+// station, not the host's: a renderer taken over that loads user32 meets
+// that desktop, which grants it nothing, instead of the user's windows.
+TEST_F(RendererPluginTest, ARendererIsStartedForADesktopOfThePluginsOwn) {
+#ifndef _WIN64
+  // Its start parameters are read at this program's bitness.
+  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", "dorpane-render32.exe"));
+#endif
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> renderers = RendererProcessIds();
+  ASSERT_FALSE(renderers.empty());
+  wchar_t station[256] = {};
+  wchar_t own[256] = {};
+  DWORD bytes = 0;
+  ASSERT_TRUE(GetUserObjectInformationW(GetProcessWindowStation(), UOI_NAME, station,
+                                        sizeof(station) - sizeof(wchar_t), &bytes));
+  ASSERT_TRUE(GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, own,
+                                        sizeof(own) - sizeof(wchar_t), &bytes));
+  std::vector<std::wstring> desktops;
+  EnumDesktopsW(GetProcessWindowStation(), CollectDesktop, reinterpret_cast<LPARAM>(&desktops));
+  for (DWORD id : renderers) {
+    const std::wstring desktop = StartDesktopOf(id);
+    SCOPED_TRACE(testing::Message() << "renderer started for \"" << desktop.c_str() << "\"");
+    const size_t slash = desktop.find(L'\\');
+    ASSERT_NE(slash, std::wstring::npos) << "no desktop named at its start";
+    EXPECT_EQ(desktop.substr(0, slash), station);
+    const std::wstring name = desktop.substr(slash + 1);
+    EXPECT_NE(name, own) << "the host's own desktop";
+    EXPECT_NE(std::find(desktops.begin(), desktops.end(), name), desktops.end())
+        << "no such desktop in the window station";
   }
 }
 
