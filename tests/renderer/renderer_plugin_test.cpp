@@ -627,6 +627,33 @@ TEST(RendererFailClosedTest, ARendererPutBackAfterFailedStartsServesTheNextReque
   if (drawn) DeleteObject(drawn);
 }
 
+// A part of the sandbox that the system has but that cannot be made fails
+// the start, and is made again at a later one: here the plug-in's desktop,
+// while this process's window station does not let it create desktops.
+TEST(RendererFailClosedTest, ARendererWhoseDesktopCannotBeMadeIsNotStarted) {
+  PluginCopy plugin((std::wstring(DORPANE_FAULT_RENDERERS) + L"/../dorpane-render64.exe").c_str());
+  ASSERT_TRUE(plugin.Loaded());
+  const HWINSTA own = GetProcessWindowStation();
+  const HWINSTA closed = CreateWindowStationW(nullptr, 0, WINSTA_READATTRIBUTES, nullptr);
+  ASSERT_NE(closed, nullptr);
+  ASSERT_TRUE(SetProcessWindowStation(closed));
+  HBITMAP bitmap = plugin.Thumbnail(L"without-desktop.svg", Filled("#0000ff"));
+  const std::vector<DWORD> started = RendererProcessIds();
+  ASSERT_TRUE(SetProcessWindowStation(own));
+  CloseWindowStation(closed);
+  EXPECT_EQ(bitmap, nullptr) << "drawn without the desktop the system has";
+  if (bitmap) DeleteObject(bitmap);
+  EXPECT_TRUE(started.empty()) << "a renderer started without its desktop";
+  // The back-off after a failed start lasts at most seconds. Outcome only.
+  HBITMAP drawn = nullptr;
+  for (int attempt = 0; attempt < 200 && !drawn; ++attempt) {
+    drawn = plugin.Thumbnail(L"with-desktop.svg", Filled("#0000ff"));
+    if (!drawn) Sleep(100);
+  }
+  EXPECT_NE(drawn, nullptr) << "the desktop was not made again";
+  if (drawn) DeleteObject(drawn);
+}
+
 // The renderer the plug-in ships acts out no fault, whatever the host's
 // environment says: the hooks exist only in the test builds.
 TEST(ShippedRendererTest, ActsOutNoTestFault) {
