@@ -180,7 +180,7 @@ struct StartAttributes {
   // be asked for. An AppContainer refused under Wine is left out of
   // sandbox.asked instead (PartsToStartWith).
   bool Prepare(SandboxRequest& sandbox) {
-    const bool mitigate = HasMitigations(CurrentSandboxSystem());
+    const bool mitigate = (sandbox.asked & kSandboxMitigations) != 0;
     const bool contain = (sandbox.asked & kSandboxAppContainer) != 0;
     if (!mitigate && !contain) return true;
     SIZE_T bytes = 0;

@@ -55,6 +55,21 @@ uint32_t CheckOwnToken() {
   return found;
 }
 
+// The mitigations as the system reports them for this process
+// (GetProcessMitigationPolicy, reached by name: Windows 8 and later).
+bool Mitigated() {
+  using QueryFunction = BOOL(WINAPI*)(HANDLE, PROCESS_MITIGATION_POLICY, void*, SIZE_T);
+  const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetProcessMitigationPolicy")));
+  PROCESS_MITIGATION_DYNAMIC_CODE_POLICY code = {};
+  PROCESS_MITIGATION_IMAGE_LOAD_POLICY images = {};
+  return query &&
+         query(GetCurrentProcess(), ProcessDynamicCodePolicy, &code, sizeof(code)) &&
+         query(GetCurrentProcess(), ProcessImageLoadPolicy, &images, sizeof(images)) &&
+         code.ProhibitDynamicCode && images.NoRemoteImages && images.NoLowMandatoryLabelImages &&
+         images.PreferSystem32Images;
+}
+
 bool StartedForDesktop(uint64_t desktopId) {
   STARTUPINFOW start = {};
   start.cb = sizeof(start);
@@ -65,7 +80,13 @@ bool StartedForDesktop(uint64_t desktopId) {
 }  // namespace
 
 uint32_t CheckOwnSandbox(uint32_t asked, uint64_t desktopId) {
-  uint32_t found = RunsUnderWine() ? kSandboxWineUnchecked : CheckOwnToken() & asked;
+  uint32_t found = 0;
+  if (RunsUnderWine()) {
+    found = kSandboxWineUnchecked;
+  } else {
+    found = CheckOwnToken() & asked;
+    if ((asked & kSandboxMitigations) && Mitigated()) found |= kSandboxMitigations;
+  }
   if ((asked & kSandboxDesktop) && StartedForDesktop(desktopId)) found |= kSandboxDesktop;
   return found;
 }

@@ -8,7 +8,8 @@ bool HasMitigations(SandboxSystem system) {
 
 uint32_t PartsToAsk(SandboxSystem system) {
   const bool windows8 = system.major > 6 || (system.major == 6 && system.minor >= 2);
-  return kSandboxLowIntegrity | kSandboxDesktop | (windows8 ? kSandboxAppContainer : 0u);
+  return kSandboxLowIntegrity | kSandboxDesktop | (windows8 ? kSandboxAppContainer : 0u) |
+         (HasMitigations(system) ? kSandboxMitigations : 0u);
 }
 
 uint32_t PartsToStartWith(uint32_t asked, uint32_t failed, bool underWine) {
@@ -20,7 +21,7 @@ uint32_t PartsToStartWith(uint32_t asked, uint32_t failed, bool underWine) {
 }
 
 uint32_t PartsMissing(uint32_t asked, uint32_t found, bool underWine) {
-  if (underWine && (found & kSandboxWineUnchecked)) found |= asked & kSandboxTokenParts;
+  if (underWine && (found & kSandboxWineUnchecked)) found |= asked & kSandboxSeenFromInside;
   return asked & ~found;
 }
 

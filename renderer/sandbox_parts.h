@@ -20,11 +20,17 @@ enum SandboxPart : uint32_t {
   kSandboxLowIntegrity = 1u << 0,  // a token of low integrity or less
   kSandboxAppContainer = 1u << 1,  // an AppContainer's token without capabilities
   kSandboxDesktop = 1u << 2,       // started for the plug-in's own desktop
-  // Found only: under Wine, which reports every token as High and has no
-  // AppContainers, the token's parts could not be looked at.
+  // Found only: under Wine, which reports every token as High, has no
+  // AppContainers and enforces no mitigation, the parts a process sees of
+  // itself (kSandboxSeenFromInside) could not be looked at.
   kSandboxWineUnchecked = 1u << 3,
+  // No dynamic code, no images from remote or low-label places, System32
+  // first (the child-process policy is asked for too, but cannot be read
+  // back before Windows 10 version 1709).
+  kSandboxMitigations = 1u << 4,
 };
-constexpr uint32_t kSandboxTokenParts = kSandboxLowIntegrity | kSandboxAppContainer;
+constexpr uint32_t kSandboxSeenFromInside =
+    kSandboxLowIntegrity | kSandboxAppContainer | kSandboxMitigations;
 // What Wine does not implement (docs/robustness.md): left out there, and
 // only there, when it cannot be made.
 constexpr uint32_t kSandboxPartsWineLacks = kSandboxAppContainer;
@@ -40,9 +46,9 @@ struct SandboxSystem {
 // fails the start.
 bool HasMitigations(SandboxSystem system);
 // Every part the system has: the least sandbox's token, a desktop of the
-// plug-in's own, and from Windows 8 an AppContainer (asked for under Wine
-// too when its version says 8 or later, and left out when it cannot be
-// made).
+// plug-in's own, from Windows 8 an AppContainer (asked for under Wine too
+// when its version says 8 or later, and left out when it cannot be made),
+// and the mitigations where HasMitigations.
 uint32_t PartsToAsk(SandboxSystem system);
 // The parts a start goes on with when the plug-in could not make `failed`
 // of `asked`; 0 when it must not start at all (a failed part Windows has,
@@ -50,7 +56,7 @@ uint32_t PartsToAsk(SandboxSystem system);
 uint32_t PartsToStartWith(uint32_t asked, uint32_t failed, bool underWine);
 // The asked parts the renderer's report does not confirm; 0 when it may
 // serve. Under Wine (as the plug-in itself finds) "Wine, unchecked" stands
-// for the token's parts.
+// for the parts seen from inside.
 uint32_t PartsMissing(uint32_t asked, uint32_t found, bool underWine);
 
 // The name of the plug-in's desktop for renderers, from a random number.

@@ -4,19 +4,21 @@
 
 namespace {
 
-TEST(SandboxPartsTest, EverySystemGetsTheTokenAndADesktopAndWindows8AnAppContainer) {
+TEST(SandboxPartsTest, EverySystemGetsTheTokenAndADesktopWindows8AnAppContainerAnd1511Mitigations) {
+  const uint32_t least = kSandboxLowIntegrity | kSandboxDesktop;
+  const uint32_t contained = least | kSandboxAppContainer;
   const struct {
     SandboxSystem system;
     uint32_t asked;
     bool mitigations;
   } cases[] = {
-      {{6, 1, 7601}, kSandboxLowIntegrity | kSandboxDesktop, false},  // Windows 7
-      {{6, 2, 9200}, kSandboxLowIntegrity | kSandboxDesktop | kSandboxAppContainer, false},
-      {{6, 3, 9600}, kSandboxLowIntegrity | kSandboxDesktop | kSandboxAppContainer, false},
-      {{10, 0, 10240}, kSandboxLowIntegrity | kSandboxDesktop | kSandboxAppContainer, false},
-      {{10, 0, 10586}, kSandboxLowIntegrity | kSandboxDesktop | kSandboxAppContainer, true},
-      {{10, 0, 22631}, kSandboxLowIntegrity | kSandboxDesktop | kSandboxAppContainer, true},
-      {{0, 0, 0}, kSandboxLowIntegrity | kSandboxDesktop, false},  // version unknown
+      {{6, 1, 7601}, least, false},  // Windows 7
+      {{6, 2, 9200}, contained, false},
+      {{6, 3, 9600}, contained, false},
+      {{10, 0, 10240}, contained, false},
+      {{10, 0, 10586}, contained | kSandboxMitigations, true},
+      {{10, 0, 22631}, contained | kSandboxMitigations, true},
+      {{0, 0, 0}, least, false},  // version unknown
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.system.major << "." << c.system.minor << "."
@@ -74,6 +76,10 @@ TEST(SandboxPartsTest, ARendererServesOnlyWhenItFoundEveryPartAsked) {
       {"but not for the desktop", windows7, kSandboxWineUnchecked, true, kSandboxDesktop},
       {"and never off Wine", windows7, kSandboxWineUnchecked | kSandboxDesktop, false,
        kSandboxLowIntegrity},
+      {"mitigations asked, not found", windows10 | kSandboxMitigations, windows10, false,
+       kSandboxMitigations},
+      {"mitigations unchecked under Wine", windows10 | kSandboxMitigations,
+       kSandboxWineUnchecked | kSandboxDesktop, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
