@@ -261,11 +261,16 @@ RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
   startup.StartupInfo.lpDesktop = (sandbox.asked & kSandboxDesktop) ? &sandbox.desktop[0] : nullptr;
   startup.lpAttributeList = attributes.list;
   std::vector<wchar_t> environment = MinimalEnvironment();
-  // The system's folder, which every AppContainer may read: the renderer
-  // finds nothing of its own in the current folder.
-  wchar_t folder[MAX_PATH];
-  const UINT folderLength = GetSystemDirectoryW(folder, MAX_PATH);
-  if (folderLength == 0 || folderLength >= MAX_PATH) return RendererStart::kFailed;
+  // Its own folder, or in an AppContainer the system's, which every
+  // AppContainer may read (the plug-in's folder may not be readable to it):
+  // the renderer finds nothing of its own in the current folder.
+  std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+  if (sandbox.asked & kSandboxAppContainer) {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return RendererStart::kFailed;
+    folder.assign(system, length);
+  }
   const DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
                       (attributes.list ? EXTENDED_STARTUPINFO_PRESENT : 0);
   const SecurityFunctions functions;
@@ -274,7 +279,7 @@ RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
   PROCESS_INFORMATION started = {};
   const BOOL created = functions.createProcessAsUser(
       token, path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, environment.data(),
-      folder, &startup.StartupInfo, &started);
+      folder.c_str(), &startup.StartupInfo, &started);
   CloseHandle(token);
   if (!created) return RendererStart::kFailed;
   renderer.process = started.hProcess;
