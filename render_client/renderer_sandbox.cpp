@@ -142,8 +142,14 @@ SandboxSystem CurrentSandboxSystem() {
   const auto getVersion = Find<GetVersionFunction>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
   OSVERSIONINFOW version = {};
   version.dwOSVersionInfoSize = sizeof(version);
-  if (!getVersion || getVersion(&version) != 0) return {0, 0, 0};
-  return {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber};
+  // The 32-bit plug-in under Wine goes without the desktop (PartsToAsk).
+#ifdef _WIN64
+  const bool wine32 = false;
+#else
+  const bool wine32 = RunsUnderWine();
+#endif
+  if (!getVersion || getVersion(&version) != 0) return {0, 0, 0, wine32};
+  return {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber, wine32};
 }
 
 bool PrepareSandbox(SandboxRequest& request) {

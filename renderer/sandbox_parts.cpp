@@ -8,7 +8,8 @@ bool HasMitigations(SandboxSystem system) {
 
 uint32_t PartsToAsk(SandboxSystem system) {
   const bool windows8 = system.major > 6 || (system.major == 6 && system.minor >= 2);
-  return kSandboxLowIntegrity | kSandboxDesktop | (windows8 ? kSandboxAppContainer : 0u) |
+  return kSandboxLowIntegrity | (system.wine32 ? 0u : kSandboxDesktop) |
+         (windows8 ? kSandboxAppContainer : 0u) |
          (HasMitigations(system) ? kSandboxMitigations : 0u);
 }
 

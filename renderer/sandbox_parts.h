@@ -39,6 +39,10 @@ struct SandboxSystem {
   uint32_t major;  // the system's version, as RtlGetVersion tells it
   uint32_t minor;
   uint32_t build;
+  // A 32-bit plug-in under Wine, where the desktop is left out: with it,
+  // the plug-in stayed loaded after the host unloaded it and kept serving
+  // from its earlier renderers (docs/robustness.md).
+  bool wine32;
 };
 
 // Whether the system knows every process mitigation a renderer asks for

@@ -586,9 +586,12 @@ TEST(RendererFailClosedTest, WithoutARendererThatServesNothingIsDrawnAndTheViewe
        L"The renderer did not confirm its sandbox."},
       {"of another version", FaultRenderer(L"mismatch"),
        L"The renderer program is of another version."},
-      // Every part but the desktop the plug-in made for it: less than asked.
+#ifdef _WIN64
+      // Every part but the desktop the plug-in made for it: less than asked
+      // (the 32-bit plug-in under Wine asks for no desktop).
       {"reports no desktop of its own", FaultRenderer(L"no-desktop"),
        L"The renderer did not confirm its sandbox."},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -630,6 +633,8 @@ TEST(RendererFailClosedTest, ARendererPutBackAfterFailedStartsServesTheNextReque
 // A part of the sandbox that the system has but that cannot be made fails
 // the start, and is made again at a later one: here the plug-in's desktop,
 // while this process's window station does not let it create desktops.
+// 64-bit only: the 32-bit plug-in under Wine asks for no desktop.
+#ifdef _WIN64
 TEST(RendererFailClosedTest, ARendererWhoseDesktopCannotBeMadeIsNotStarted) {
   PluginCopy plugin((std::wstring(DORPANE_FAULT_RENDERERS) + L"/../dorpane-render64.exe").c_str());
   ASSERT_TRUE(plugin.Loaded());
@@ -653,6 +658,7 @@ TEST(RendererFailClosedTest, ARendererWhoseDesktopCannotBeMadeIsNotStarted) {
   EXPECT_NE(drawn, nullptr) << "the desktop was not made again";
   if (drawn) DeleteObject(drawn);
 }
+#endif
 
 // The renderer the plug-in ships acts out no fault, whatever the host's
 // environment says: the hooks exist only in the test builds.
@@ -735,9 +741,12 @@ TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
   }
 }
 
-// The desktop a process was started for, from its start parameters (read
-// from its memory, as the system keeps them); empty when they cannot be
-// read. A process of this program's bitness only.
+// 64-bit only: the 32-bit plug-in under Wine asks for no desktop
+// (docs/robustness.md).
+#ifdef _WIN64
+// The desktop a 64-bit process was started for, from its start parameters
+// (read from its memory, as the system keeps them); empty when they cannot
+// be read.
 std::wstring StartDesktopOf(DWORD id) {
   struct BasicInformation {
     LONG_PTR exitStatus;
@@ -756,8 +765,8 @@ std::wstring StartDesktopOf(DWORD id) {
   const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
   // Where the PEB keeps its parameters, and where they keep the desktop.
-  const size_t parametersAt = sizeof(void*) == 8 ? 0x20 : 0x10;
-  const size_t desktopAt = sizeof(void*) == 8 ? 0xC0 : 0x78;
+  const size_t parametersAt = 0x20;
+  const size_t desktopAt = 0xC0;
   const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
   std::wstring name;
   char* parameters = nullptr;
@@ -783,10 +792,6 @@ BOOL CALLBACK CollectDesktop(LPWSTR name, LPARAM found) {
 // station, not the host's: a renderer taken over that loads user32 meets
 // that desktop, which grants it nothing, instead of the user's windows.
 TEST_F(RendererPluginTest, ARendererIsStartedForADesktopOfThePluginsOwn) {
-#ifndef _WIN64
-  // Its start parameters are read at this program's bitness.
-  ASSERT_TRUE(SetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", "dorpane-render32.exe"));
-#endif
   ASSERT_TRUE(DrawsBlue());
   const std::vector<DWORD> renderers = RendererProcessIds();
   ASSERT_FALSE(renderers.empty());
@@ -811,6 +816,7 @@ TEST_F(RendererPluginTest, ARendererIsStartedForADesktopOfThePluginsOwn) {
         << "no such desktop in the window station";
   }
 }
+#endif
 
 // The renderer program checks the client's protocol version before it
 // looks for anything of the client's: another version ends it at once.

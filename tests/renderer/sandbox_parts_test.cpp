@@ -12,13 +12,17 @@ TEST(SandboxPartsTest, EverySystemGetsTheTokenAndADesktopWindows8AnAppContainerA
     uint32_t asked;
     bool mitigations;
   } cases[] = {
-      {{6, 1, 7601}, least, false},  // Windows 7
-      {{6, 2, 9200}, contained, false},
-      {{6, 3, 9600}, contained, false},
-      {{10, 0, 10240}, contained, false},
-      {{10, 0, 10586}, contained | kSandboxMitigations, true},
-      {{10, 0, 22631}, contained | kSandboxMitigations, true},
-      {{0, 0, 0}, least, false},  // version unknown
+      {{6, 1, 7601, false}, least, false},  // Windows 7
+      {{6, 2, 9200, false}, contained, false},
+      {{6, 3, 9600, false}, contained, false},
+      {{10, 0, 10240, false}, contained, false},
+      {{10, 0, 10586, false}, contained | kSandboxMitigations, true},
+      {{10, 0, 22631, false}, contained | kSandboxMitigations, true},
+      {{0, 0, 0, false}, least, false},  // version unknown
+      // The 32-bit plug-in under Wine goes without the desktop.
+      {{6, 1, 7601, true}, kSandboxLowIntegrity, false},
+      {{10, 0, 19045, true}, kSandboxLowIntegrity | kSandboxAppContainer | kSandboxMitigations,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.system.major << "." << c.system.minor << "."
