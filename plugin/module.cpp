@@ -2,11 +2,12 @@
 // module: registered by the first successful ListLoadW, removed here when
 // the host unloads the plug-in, so that a reload registers it afresh with
 // the new module's window procedure. The renderer processes end with the
-// module too.
+// module too, and then the desktop made for them.
 #include "plugin/module.h"
 
 #include "plugin/window_class.h"
 #include "render_client/renderer_pool.h"
+#include "render_client/renderer_sandbox.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -20,6 +21,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     UnregisterViewerClass();
     EndRenderers();
+    EndRendererSandbox();
   }
   return TRUE;
 }

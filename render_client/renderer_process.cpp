@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "render_client/renderer_sandbox.h"
 #include "render_client/section_security.h"
 #include "renderer/wine_detect.h"
 
@@ -165,21 +166,8 @@ std::vector<wchar_t> MinimalEnvironment() {
   return block;
 }
 
-// Process mitigations, on the systems that know every one of them (Windows
-// 10 version 1511 and later): asked for elsewhere, an unknown one fails
-// the start.
-bool SystemHasMitigations() {
-  using GetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-  const auto getVersion = reinterpret_cast<GetVersionFunction>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-  OSVERSIONINFOW version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  if (!getVersion || getVersion(&version) != 0) return false;
-  return version.dwMajorVersion >= 10 && version.dwBuildNumber >= 10586;
-}
-
-// The attribute list of a renderer's start: its mitigations where the
-// system has them.
+// The attribute list of a renderer's start: its AppContainer and its
+// mitigations, where the system has them.
 struct StartAttributes {
   std::vector<char> memory;
   LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
@@ -188,19 +176,30 @@ struct StartAttributes {
                         PROCESS_CREATION_MITIGATION_POLICY_IMAGE_LOAD_NO_LOW_LABEL_ALWAYS_ON |
                         PROCESS_CREATION_MITIGATION_POLICY_IMAGE_LOAD_PREFER_SYSTEM32_ALWAYS_ON;
   DWORD childProcesses = PROCESS_CREATION_CHILD_PROCESS_RESTRICTED;
-  // False when the system has the mitigations but they cannot be asked for.
-  bool Prepare() {
-    if (!SystemHasMitigations()) return true;
+  // False when the start must not go on: the system has a part that cannot
+  // be asked for. An AppContainer refused under Wine is left out of
+  // sandbox.asked instead (PartsToStartWith).
+  bool Prepare(SandboxRequest& sandbox) {
+    const bool mitigate = (sandbox.asked & kSandboxMitigations) != 0;
+    const bool contain = (sandbox.asked & kSandboxAppContainer) != 0;
+    if (!mitigate && !contain) return true;
     SIZE_T bytes = 0;
-    InitializeProcThreadAttributeList(nullptr, 2, 0, &bytes);
+    InitializeProcThreadAttributeList(nullptr, 3, 0, &bytes);
     memory.resize(bytes);
     auto* made = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(memory.data());
-    if (!InitializeProcThreadAttributeList(made, 2, 0, &bytes)) return false;
+    if (!InitializeProcThreadAttributeList(made, 3, 0, &bytes)) return false;
     list = made;
-    return UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_MITIGATION_POLICY,
-                                     &mitigations, sizeof(mitigations), nullptr, nullptr) &&
-           UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_CHILD_PROCESS_POLICY,
-                                     &childProcesses, sizeof(childProcesses), nullptr, nullptr);
+    if (contain && !UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_SECURITY_CAPABILITIES,
+                                              &sandbox.capabilities, sizeof(sandbox.capabilities),
+                                              nullptr, nullptr)) {
+      sandbox.asked = PartsToStartWith(sandbox.asked, kSandboxAppContainer, RunsUnderWine());
+      if (!sandbox.asked) return false;
+    }
+    return !mitigate ||
+           (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_MITIGATION_POLICY,
+                                      &mitigations, sizeof(mitigations), nullptr, nullptr) &&
+            UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_CHILD_PROCESS_POLICY,
+                                      &childProcesses, sizeof(childProcesses), nullptr, nullptr));
   }
   ~StartAttributes() {
     if (list) DeleteProcThreadAttributeList(list);
@@ -219,7 +218,8 @@ bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote
 // The renderer's handles, duplicated into it while it is suspended, the
 // control section first: it finds that one by the cookie and reads the
 // others' values from it.
-bool HandOverHandles(HANDLE process, RendererProcess& renderer, uint64_t cookie) {
+bool HandOverHandles(HANDLE process, RendererProcess& renderer, uint64_t cookie,
+                     const SandboxRequest& sandbox) {
   RendererControl& control = *renderer.control;
   uint64_t controlSection = 0;
   if (!DuplicateInto(process, renderer.controlSection, FILE_MAP_READ | FILE_MAP_WRITE,
@@ -230,6 +230,8 @@ bool HandOverHandles(HANDLE process, RendererProcess& renderer, uint64_t cookie)
     return false;
   }
   control.startCookie = cookie;
+  control.sandboxAsked = sandbox.asked;
+  control.desktopId = sandbox.desktopId;
   return true;
 }
 
@@ -250,13 +252,25 @@ RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
   const uint64_t cookie = StartCookie();
   std::wstring commandLine = L"\"" + path + L"\" " + std::to_wstring(kRendererProtocolVersion) +
                              L" " + std::to_wstring(cookie);
+  SandboxRequest sandbox;
   StartAttributes attributes;
-  if (!attributes.Prepare()) return RendererStart::kNoSandbox;
+  if (!PrepareSandbox(sandbox) || !attributes.Prepare(sandbox)) return RendererStart::kNoSandbox;
+  renderer.sandboxAsked = sandbox.asked;
   STARTUPINFOEXW startup = {};
   startup.StartupInfo.cb = attributes.list ? sizeof(startup) : sizeof(startup.StartupInfo);
+  startup.StartupInfo.lpDesktop = (sandbox.asked & kSandboxDesktop) ? &sandbox.desktop[0] : nullptr;
   startup.lpAttributeList = attributes.list;
   std::vector<wchar_t> environment = MinimalEnvironment();
-  const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+  // Its own folder, or in an AppContainer the system's, which every
+  // AppContainer may read (the plug-in's folder may not be readable to it):
+  // the renderer finds nothing of its own in the current folder.
+  std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+  if (sandbox.asked & kSandboxAppContainer) {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return RendererStart::kFailed;
+    folder.assign(system, length);
+  }
   const DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
                       (attributes.list ? EXTENDED_STARTUPINFO_PRESENT : 0);
   const SecurityFunctions functions;
@@ -272,7 +286,7 @@ RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
   RendererStart outcome = RendererStart::kStarted;
   if (!AssignProcessToJobObject(job, started.hProcess)) {
     outcome = RendererStart::kNoSandbox;
-  } else if (!HandOverHandles(started.hProcess, renderer, cookie) ||
+  } else if (!HandOverHandles(started.hProcess, renderer, cookie, sandbox) ||
              ResumeThread(started.hThread) == static_cast<DWORD>(-1)) {
     outcome = RendererStart::kFailed;
   }
@@ -297,11 +311,11 @@ RendererStart AwaitReady(RendererProcess& renderer, const volatile int32_t* canc
     if (GetTickCount64() - began > kStartMilliseconds) return RendererStart::kFailed;
   }
   if (control.rendererVersion != kRendererProtocolVersion) return RendererStart::kMismatch;
-  const int32_t sandbox = control.sandbox;
-  const bool verified =
-      sandbox == static_cast<int32_t>(RendererSandbox::kLowIntegrity) ||
-      (sandbox == static_cast<int32_t>(RendererSandbox::kWineUnchecked) && RunsUnderWine());
-  return verified ? RendererStart::kStarted : RendererStart::kUnverified;
+  // Judged against what this side asked for, not what the block says now.
+  const uint32_t found = control.sandbox;
+  return PartsMissing(renderer.sandboxAsked, found, RunsUnderWine()) == 0
+             ? RendererStart::kStarted
+             : RendererStart::kUnverified;
 }
 
 bool CreateSharedObjects(RendererProcess& renderer) {

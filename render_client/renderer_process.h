@@ -8,11 +8,14 @@
 //   the process and the job, every UI restriction (handles, desktop,
 //   clipboard, global atoms, system settings) and no error dialog when it
 //   crashes; each limit set or the start fails;
-// - the renderer confirms at its start that its token is restricted
-//   (renderer_protocol.h); one that does not is ended.
-// Where the system has them (Windows 10 and later), process mitigations
-// too: no child processes, no dynamic code, no images from remote or
-// low-integrity places, System32 first. It inherits no handle: the four it
+// - the renderer confirms at its start each part of its sandbox asked for
+//   (renderer/sandbox_check.h); one that reports less is ended.
+// Where the system has them, more (render_client/renderer_sandbox.h): an
+// AppContainer without capabilities (Windows 8 and later), a desktop of the
+// plug-in's own; and process mitigations (Windows 10 and later): no child
+// processes, no dynamic code, no images from remote or low-integrity
+// places, System32 first. Each part the system has is made, or the start
+// fails (under Wine, a part it lacks is left out). It inherits no handle: the four it
 // needs are duplicated into it while it is suspended, each with the least
 // access it needs, and its environment holds only SystemRoot and
 // LOCALAPPDATA (the user's font folder).
@@ -36,6 +39,7 @@ struct RendererProcess {
   HANDLE done;
   HANDLE bytesWindow;
   char* window;  // the bytes window, mapped here writable for the process's life
+  uint32_t sandboxAsked;  // the SandboxPart bits its start asked for
 };
 
 enum class RendererStart {

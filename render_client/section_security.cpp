@@ -7,11 +7,11 @@ namespace {
 
 // The descriptor in absolute form, built by hand: the functions that build
 // one live in advapi32, which the plug-in does not import.
-struct DenyAllDescriptor {
+struct OwnerOnlyDescriptor {
   alignas(8) unsigned char list[sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sizeof(SID)];
   SECURITY_DESCRIPTOR descriptor;
 
-  DenyAllDescriptor() : list{}, descriptor{} {
+  explicit OwnerOnlyDescriptor(DWORD ownerAccess) : list{}, descriptor{} {
     // S-1-3-4: whoever owns the object.
     const SID ownerRights = {SID_REVISION, 1, {{0, 0, 0, 0, 0, 3}}, {4}};
     const auto entryBytes =
@@ -23,7 +23,7 @@ struct DenyAllDescriptor {
     auto* entry = reinterpret_cast<ACCESS_ALLOWED_ACE*>(list + sizeof(ACL));
     entry->Header.AceType = ACCESS_ALLOWED_ACE_TYPE;
     entry->Header.AceSize = entryBytes;
-    entry->Mask = READ_CONTROL;
+    entry->Mask = ownerAccess;
     std::memcpy(&entry->SidStart, &ownerRights, sizeof(ownerRights));
     descriptor.Revision = SECURITY_DESCRIPTOR_REVISION;
     descriptor.Control = SE_DACL_PRESENT;
@@ -32,7 +32,7 @@ struct DenyAllDescriptor {
 };
 
 HANDLE CreateSection(uint64_t bytes, DWORD pages) {
-  static DenyAllDescriptor denyAll;
+  static OwnerOnlyDescriptor denyAll(READ_CONTROL);
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), &denyAll.descriptor, FALSE};
   return CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE | pages,
                             static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
@@ -43,3 +43,8 @@ HANDLE CreateSection(uint64_t bytes, DWORD pages) {
 HANDLE CreateSharedSection(uint64_t bytes) { return CreateSection(bytes, SEC_COMMIT); }
 
 HANDLE CreateReservedSection(uint64_t bytes) { return CreateSection(bytes, SEC_RESERVE); }
+
+SECURITY_DESCRIPTOR* RendererDesktopSecurity() {
+  static OwnerOnlyDescriptor enumerateOnly(DESKTOP_ENUMERATE | READ_CONTROL);
+  return &enumerateOnly.descriptor;
+}

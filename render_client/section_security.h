@@ -19,3 +19,7 @@ HANDLE CreateSharedSection(uint64_t bytes);
 // what it uses (VirtualAlloc with MEM_COMMIT), so a pixel section sized for
 // the box charges the system only for the fitted raster written into it.
 HANDLE CreateReservedSection(uint64_t bytes);
+// The plug-in's desktop for renderers (render_client/renderer_sandbox.h) in
+// the same way: its owner may only list it and read its security, so that
+// no renderer, and no AppContainer at all, can open it or its windows.
+SECURITY_DESCRIPTOR* RendererDesktopSecurity();

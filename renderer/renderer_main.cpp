@@ -4,8 +4,9 @@
 //
 // It opens no file and makes no window. Everything arrives through the
 // handles the client duplicated into it (renderer_protocol.h), and it
-// serves only once it has checked that its own token is restricted (under
-// Wine, which enforces no token, it cannot tell): the document's bytes in
+// serves only once it has found every part of its sandbox that the client
+// asked for (renderer/sandbox_check.h; under Wine, which enforces no token,
+// it cannot tell the token's): the document's bytes in
 // a read-only window (or a read-only section of their own), the result as
 // rows written into a section the client copies into its bitmap (a
 // thumbnail) or turns into one (a viewer's). The parse of the last document
@@ -24,6 +25,8 @@
 #include "raster/render_buffer.h"
 #include "renderer/handoff.h"
 #include "renderer/renderer_protocol.h"
+#include "renderer/sandbox_check.h"
+#include "renderer/sandbox_parts.h"
 #include "renderer/test_hooks.h"
 #include "renderer/wine_detect.h"
 
@@ -45,47 +48,6 @@ RendererControl* FindControl(uint64_t cookie) {
     UnmapViewOfFile(view);
   }
   return nullptr;
-}
-
-// The integrity level of this process's token, or whether it is an
-// AppContainer's. advapi32 is reached by name: the renderer imports only
-// kernel32 and the C runtime.
-RendererSandbox CheckOwnToken() {
-  using OpenProcessTokenFunction = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE*);
-  using GetTokenInformationFunction =
-      BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, void*, DWORD, DWORD*);
-  const HMODULE advapi = LoadLibraryW(L"advapi32.dll");
-  if (!advapi) return RendererSandbox::kUnverified;
-  const auto openToken = reinterpret_cast<OpenProcessTokenFunction>(
-      reinterpret_cast<void*>(GetProcAddress(advapi, "OpenProcessToken")));
-  const auto tokenInformation = reinterpret_cast<GetTokenInformationFunction>(
-      reinterpret_cast<void*>(GetProcAddress(advapi, "GetTokenInformation")));
-  HANDLE token = nullptr;
-  RendererSandbox found = RendererSandbox::kUnverified;
-  if (openToken && tokenInformation && openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-    DWORD appContainer = 0;
-    DWORD bytes = 0;
-    alignas(8) uint8_t label[64] = {};
-    if (tokenInformation(token, TokenIsAppContainer, &appContainer, sizeof(appContainer),
-                         &bytes) &&
-        appContainer) {
-      found = RendererSandbox::kLowIntegrity;
-    } else if (tokenInformation(token, TokenIntegrityLevel, label, sizeof(label), &bytes)) {
-      const SID* sid = static_cast<const SID*>(
-          reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid);
-      if (sid && sid->SubAuthorityCount > 0 &&
-          sid->SubAuthority[sid->SubAuthorityCount - 1] <= SECURITY_MANDATORY_LOW_RID) {
-        found = RendererSandbox::kLowIntegrity;
-      }
-    }
-    CloseHandle(token);
-  }
-  FreeLibrary(advapi);
-  return found;
-}
-
-RendererSandbox CheckOwnSandbox() {
-  return RunsUnderWine() ? RendererSandbox::kWineUnchecked : CheckOwnToken();
 }
 
 // A view of a section that the request handed over, and that section's
@@ -305,12 +267,13 @@ LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* exception) {
 // The start's handshake: what this renderer found, written before `ready`,
 // so that the client sees the whole of it. False when it must not serve.
 bool ReportStart(RendererControl& control, HANDLE done) {
-  const RendererSandbox sandbox = TestSandboxReport(CheckOwnSandbox());
+  const uint32_t asked = control.sandboxAsked;
+  const uint32_t found = TestSandboxReport(CheckOwnSandbox(asked, control.desktopId));
   control.rendererVersion = TestVersionReport(kRendererProtocolVersion);
-  control.sandbox = static_cast<int32_t>(sandbox);
+  control.sandbox = found;
   __atomic_store_n(&control.ready, 1u, __ATOMIC_SEQ_CST);
   SetEvent(done);
-  return sandbox != RendererSandbox::kUnverified;
+  return PartsMissing(asked, found, RunsUnderWine()) == 0;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // The start: the renderer inherits no handle. Its command line carries the
 // protocol's version and a start cookie, in decimal. The client duplicates
 // the control section into the suspended renderer first, then the other
-// three handles with the least access each needs, writes their values and
-// the cookie into the block, and lets it run. The renderer finds the block
-// among its own handles by the cookie, checks the version and its own
-// token, writes what it found (rendererVersion, sandbox), sets `ready` and
-// wakes the client; only then does it serve. The client refuses a renderer
-// of another version or one that did not verify its sandbox.
+// three handles with the least access each needs, writes their values, the
+// cookie and the sandbox's parts it asked for into the block, and lets it
+// run. The renderer finds the block among its own handles by the cookie,
+// checks the version and each part asked for (renderer/sandbox_check.h),
+// writes what it found (rendererVersion, sandbox), sets `ready` and wakes
+// the client; only then does it serve, and only if it found every part.
+// The client refuses a renderer of another version or one that reports
+// less than was asked.
 //
 // One request at a time per renderer:
 //   client   writes the request fields (a document that fits the bytes
@@ -46,14 +48,7 @@
 
 // The plug-in and the renderer program are separate files: a renderer that
 // speaks another version is a failed start, checked on both sides.
-constexpr uint32_t kRendererProtocolVersion = 2;
-
-// What the renderer found of its own sandbox at its start.
-enum class RendererSandbox : int32_t {
-  kUnverified = 0,     // not checked, or found wanting: it does not serve
-  kLowIntegrity = 1,   // its token is of low integrity or less, or an AppContainer
-  kWineUnchecked = 2,  // under Wine, which reports every token as High
-};
+constexpr uint32_t kRendererProtocolVersion = 3;
 
 enum class RendererCommand : int32_t {
   kRender = 0,
@@ -108,14 +103,19 @@ struct RendererControl {
   uint64_t bytesWindow;
   // Renderer, before `ready`.
   uint32_t rendererVersion;
-  int32_t sandbox;  // RendererSandbox
+  uint32_t sandbox;  // the SandboxPart bits it found (renderer/sandbox_parts.h)
   volatile uint32_t ready;
   // Renderer: the request whose document has parsed into a drawing, and is
   // being drawn.
   volatile uint32_t parsedNumber;
+  // Client, before the renderer runs: the SandboxPart bits it asked for,
+  // and the number that names its desktop (RendererDesktopName).
+  uint32_t sandboxAsked;
+  uint32_t reservedAfterAsked;
+  uint64_t desktopId;
 };
 
-static_assert(sizeof(RendererControl) == 168, "one layout for both bitnesses");
+static_assert(sizeof(RendererControl) == 184, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, command) == 56, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, backdropLight) == 76, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, cancel) == 80, "one layout for both bitnesses");
@@ -124,3 +124,4 @@ static_assert(offsetof(RendererControl, takenNumber) == 116, "one layout for bot
 static_assert(offsetof(RendererControl, startCookie) == 120, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, ready) == 160, "one layout for both bitnesses");
 static_assert(offsetof(RendererControl, parsedNumber) == 164, "one layout for both bitnesses");
+static_assert(offsetof(RendererControl, desktopId) == 176, "one layout for both bitnesses");

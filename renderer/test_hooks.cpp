@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "renderer/renderer_protocol.h"
+#include "renderer/sandbox_parts.h"
 #include "renderer/wine_detect.h"
 
 #ifndef DORPANE_RENDERER_START_FAULT
@@ -153,8 +154,10 @@ void ActOutStartFault() {
   if (DORPANE_RENDERER_START_FAULT == 1) TerminateProcess(GetCurrentProcess(), 1);
 }
 
-RendererSandbox TestSandboxReport(RendererSandbox found) {
-  return DORPANE_RENDERER_START_FAULT == 2 ? RendererSandbox::kUnverified : found;
+uint32_t TestSandboxReport(uint32_t found) {
+  if (DORPANE_RENDERER_START_FAULT == 2) return 0;
+  if (DORPANE_RENDERER_START_FAULT == 4) return found & ~kSandboxDesktop;
+  return found;
 }
 
 uint32_t TestVersionReport(uint32_t version) {

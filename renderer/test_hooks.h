@@ -21,7 +21,8 @@
 // DORPANE_RENDERER_START_FAULT, set in a build, makes the renderer
 //   1: end at once, before its start's handshake;
 //   2: report that it did not verify its sandbox;
-//   3: report another protocol version.
+//   3: report another protocol version;
+//   4: report every part of its sandbox it found but the desktop.
 #pragma once
 
 #include <windows.h>
@@ -34,11 +35,11 @@
 #ifdef DORPANE_RENDERER_TEST_HOOKS
 void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection);
 void ActOutStartFault();
-RendererSandbox TestSandboxReport(RendererSandbox found);
+uint32_t TestSandboxReport(uint32_t found);
 uint32_t TestVersionReport(uint32_t version);
 #else
 inline void ActOutTestFault(const char*, size_t, HANDLE) {}
 inline void ActOutStartFault() {}
-inline RendererSandbox TestSandboxReport(RendererSandbox found) { return found; }
+inline uint32_t TestSandboxReport(uint32_t found) { return found; }
 inline uint32_t TestVersionReport(uint32_t version) { return version; }
 #endif

@@ -586,6 +586,12 @@ TEST(RendererFailClosedTest, WithoutARendererThatServesNothingIsDrawnAndTheViewe
        L"The renderer did not confirm its sandbox."},
       {"of another version", FaultRenderer(L"mismatch"),
        L"The renderer program is of another version."},
+#ifdef _WIN64
+      // Every part but the desktop the plug-in made for it: less than asked
+      // (the 32-bit plug-in under Wine asks for no desktop).
+      {"reports no desktop of its own", FaultRenderer(L"no-desktop"),
+       L"The renderer did not confirm its sandbox."},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -623,6 +629,36 @@ TEST(RendererFailClosedTest, ARendererPutBackAfterFailedStartsServesTheNextReque
   EXPECT_NE(drawn, nullptr) << "failed starts turned into a permanent mode";
   if (drawn) DeleteObject(drawn);
 }
+
+// A part of the sandbox that the system has but that cannot be made fails
+// the start, and is made again at a later one: here the plug-in's desktop,
+// while this process's window station does not let it create desktops.
+// 64-bit only: the 32-bit plug-in under Wine asks for no desktop.
+#ifdef _WIN64
+TEST(RendererFailClosedTest, ARendererWhoseDesktopCannotBeMadeIsNotStarted) {
+  PluginCopy plugin((std::wstring(DORPANE_FAULT_RENDERERS) + L"/../dorpane-render64.exe").c_str());
+  ASSERT_TRUE(plugin.Loaded());
+  const HWINSTA own = GetProcessWindowStation();
+  const HWINSTA closed = CreateWindowStationW(nullptr, 0, WINSTA_READATTRIBUTES, nullptr);
+  ASSERT_NE(closed, nullptr);
+  ASSERT_TRUE(SetProcessWindowStation(closed));
+  HBITMAP bitmap = plugin.Thumbnail(L"without-desktop.svg", Filled("#0000ff"));
+  const std::vector<DWORD> started = RendererProcessIds();
+  ASSERT_TRUE(SetProcessWindowStation(own));
+  CloseWindowStation(closed);
+  EXPECT_EQ(bitmap, nullptr) << "drawn without the desktop the system has";
+  if (bitmap) DeleteObject(bitmap);
+  EXPECT_TRUE(started.empty()) << "a renderer started without its desktop";
+  // The back-off after a failed start lasts at most seconds. Outcome only.
+  HBITMAP drawn = nullptr;
+  for (int attempt = 0; attempt < 200 && !drawn; ++attempt) {
+    drawn = plugin.Thumbnail(L"with-desktop.svg", Filled("#0000ff"));
+    if (!drawn) Sleep(100);
+  }
+  EXPECT_NE(drawn, nullptr) << "the desktop was not made again";
+  if (drawn) DeleteObject(drawn);
+}
+#endif
 
 // The renderer the plug-in ships acts out no fault, whatever the host's
 // environment says: the hooks exist only in the test builds.
@@ -704,6 +740,83 @@ TEST_F(RendererPluginTest, ARendererCannotStartAProcessNorWriteToItsHost) {
     if (bitmap) DeleteObject(bitmap);
   }
 }
+
+// 64-bit only: the 32-bit plug-in under Wine asks for no desktop
+// (docs/robustness.md).
+#ifdef _WIN64
+// The desktop a 64-bit process was started for, from its start parameters
+// (read from its memory, as the system keeps them); empty when they cannot
+// be read.
+std::wstring StartDesktopOf(DWORD id) {
+  struct BasicInformation {
+    LONG_PTR exitStatus;
+    void* peb;
+    ULONG_PTR affinity;
+    LONG_PTR priority;
+    ULONG_PTR id;
+    ULONG_PTR parentId;
+  } information = {};
+  struct CountedString {
+    USHORT length;
+    USHORT maximumLength;
+    wchar_t* buffer;
+  } desktop = {};
+  using QueryFunction = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  // Where the PEB keeps its parameters, and where they keep the desktop.
+  const size_t parametersAt = 0x20;
+  const size_t desktopAt = 0xC0;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  std::wstring name;
+  char* parameters = nullptr;
+  if (process && query &&
+      query(process, 0, &information, sizeof(information), nullptr) == 0 &&
+      ReadProcessMemory(process, static_cast<char*>(information.peb) + parametersAt, &parameters,
+                        sizeof(parameters), nullptr) &&
+      ReadProcessMemory(process, parameters + desktopAt, &desktop, sizeof(desktop), nullptr) &&
+      desktop.buffer && desktop.length > 0) {
+    name.resize(desktop.length / sizeof(wchar_t));
+    if (!ReadProcessMemory(process, desktop.buffer, &name[0], desktop.length, nullptr)) name.clear();
+  }
+  if (process) CloseHandle(process);
+  return name;
+}
+
+BOOL CALLBACK CollectDesktop(LPWSTR name, LPARAM found) {
+  reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(name);
+  return TRUE;
+}
+
+// A renderer is started for a desktop of the plug-in's own in this window
+// station, not the host's: a renderer taken over that loads user32 meets
+// that desktop, which grants it nothing, instead of the user's windows.
+TEST_F(RendererPluginTest, ARendererIsStartedForADesktopOfThePluginsOwn) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> renderers = RendererProcessIds();
+  ASSERT_FALSE(renderers.empty());
+  wchar_t station[256] = {};
+  wchar_t own[256] = {};
+  DWORD bytes = 0;
+  ASSERT_TRUE(GetUserObjectInformationW(GetProcessWindowStation(), UOI_NAME, station,
+                                        sizeof(station) - sizeof(wchar_t), &bytes));
+  ASSERT_TRUE(GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, own,
+                                        sizeof(own) - sizeof(wchar_t), &bytes));
+  std::vector<std::wstring> desktops;
+  EnumDesktopsW(GetProcessWindowStation(), CollectDesktop, reinterpret_cast<LPARAM>(&desktops));
+  for (DWORD id : renderers) {
+    const std::wstring desktop = StartDesktopOf(id);
+    SCOPED_TRACE(testing::Message() << "renderer started for \"" << desktop.c_str() << "\"");
+    const size_t slash = desktop.find(L'\\');
+    ASSERT_NE(slash, std::wstring::npos) << "no desktop named at its start";
+    EXPECT_EQ(desktop.substr(0, slash), station);
+    const std::wstring name = desktop.substr(slash + 1);
+    EXPECT_NE(name, own) << "the host's own desktop";
+    EXPECT_NE(std::find(desktops.begin(), desktops.end(), name), desktops.end())
+        << "no such desktop in the window station";
+  }
+}
+#endif
 
 // The renderer program checks the client's protocol version before it
 // looks for anything of the client's: another version ends it at once.
