@@ -254,7 +254,9 @@ RendererStart CreateContainedProcess(const std::wstring& path, HANDLE job,
                              L" " + std::to_wstring(cookie);
   SandboxRequest sandbox;
   StartAttributes attributes;
-  if (!PrepareSandbox(sandbox) || !attributes.Prepare(sandbox)) return RendererStart::kNoSandbox;
+  if (!PrepareSandbox(path.c_str(), sandbox) || !attributes.Prepare(sandbox)) {
+    return RendererStart::kNoSandbox;
+  }
   renderer.sandboxAsked = sandbox.asked;
   STARTUPINFOEXW startup = {};
   startup.StartupInfo.cb = attributes.list ? sizeof(startup) : sizeof(startup.StartupInfo);

@@ -18,6 +18,7 @@ struct PluginSandbox {
   SRWLOCK lock = SRWLOCK_INIT;
   PSID container = nullptr;  // from userenv, freed with FreeSid
   bool fontsReadable = false;
+  bool programReadable = false;
   HDESK desktop = nullptr;
   uint64_t desktopId = 0;
   std::wstring desktopPath;
@@ -53,17 +54,9 @@ PSID ContainerSid() {
   return sid;
 }
 
-// The user's own fonts (%LOCALAPPDATA%\Microsoft\Windows\Fonts, which
-// lunasvg_hooks/font_sources.cpp reads) made readable to the AppContainer,
-// files and folders within inheriting it; the system's Fonts folder is
-// readable by every AppContainer already. True when there is nothing to
-// grant (no such folder).
-bool GrantUserFonts(PSID container) {
-  wchar_t folder[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH - 32) return true;
-  wcscat(folder, L"\\Microsoft\\Windows\\Fonts");
-  if (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES) return true;
+// Read (and execute) on a file or folder granted to the AppContainer, and
+// to what a folder holds by inheritance; false when it cannot be granted.
+bool GrantRead(const wchar_t* path, PSID container, DWORD inheritance) {
   using GetSecurity = DWORD(WINAPI*)(LPCWSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*,
                                      PACL*, PACL*, PSECURITY_DESCRIPTOR*);
   using SetEntries = DWORD(WINAPI*)(ULONG, PEXPLICIT_ACCESS_W, PACL, PACL*);
@@ -77,19 +70,19 @@ bool GrantUserFonts(PSID container) {
   PACL old = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (getSecurity && setEntries && setSecurity &&
-      getSecurity(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
+      getSecurity(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
                   nullptr, &descriptor) == ERROR_SUCCESS) {
     EXPLICIT_ACCESS_W read = {};
     read.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
     read.grfAccessMode = GRANT_ACCESS;
-    read.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    read.grfInheritance = inheritance;
     read.Trustee.TrusteeForm = TRUSTEE_IS_SID;
     read.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
     read.Trustee.ptstrName = static_cast<LPWSTR>(container);
     PACL merged = nullptr;
     if (setEntries(1, &read, old, &merged) == ERROR_SUCCESS) {
-      granted = setSecurity(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                            merged, nullptr) == ERROR_SUCCESS;
+      granted = setSecurity(const_cast<LPWSTR>(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, merged, nullptr) == ERROR_SUCCESS;
       LocalFree(merged);
     }
     LocalFree(descriptor);
@@ -98,8 +91,31 @@ bool GrantUserFonts(PSID container) {
   return granted;
 }
 
-bool ContainerReady() {
+// The user's own fonts (%LOCALAPPDATA%\Microsoft\Windows\Fonts, which
+// lunasvg_hooks/font_sources.cpp reads) made readable to the AppContainer,
+// files and folders within inheriting it; the system's Fonts folder is
+// readable by every AppContainer already. True when there is nothing to
+// grant (no such folder).
+bool GrantUserFonts(PSID container) {
+  wchar_t folder[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH - 32) return true;
+  wcscat(folder, L"\\Microsoft\\Windows\\Fonts");
+  if (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES) return true;
+  return GrantRead(folder, container, SUB_CONTAINERS_AND_OBJECTS_INHERIT);
+}
+
+bool ContainerReady(const wchar_t* program) {
   if (!plugin.container) plugin.container = ContainerSid();
+  // An AppContainer reads only what is granted to it: a renderer program in
+  // the user's profile (where a plug-in is often installed) could not even
+  // be loaded without this. Where the file's owner cannot be changed (a
+  // program folder of the system's, readable by every AppContainer) the
+  // grant fails and the start goes on: one that still cannot load the
+  // program fails as a start does, and is retried.
+  if (plugin.container && !plugin.programReadable) {
+    plugin.programReadable = GrantRead(program, plugin.container, NO_INHERITANCE);
+  }
   // The user's fonts are not the sandbox: without them a drawing falls back
   // to the system's fonts, as for any family not installed.
   if (plugin.container && !plugin.fontsReadable) plugin.fontsReadable = GrantUserFonts(plugin.container);
@@ -152,11 +168,11 @@ SandboxSystem CurrentSandboxSystem() {
   return {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber, wine32};
 }
 
-bool PrepareSandbox(SandboxRequest& request) {
+bool PrepareSandbox(const wchar_t* program, SandboxRequest& request) {
   const uint32_t asked = PartsToAsk(CurrentSandboxSystem());
   AcquireSRWLockExclusive(&plugin.lock);
   uint32_t failed = 0;
-  if ((asked & kSandboxAppContainer) && !ContainerReady()) failed |= kSandboxAppContainer;
+  if ((asked & kSandboxAppContainer) && !ContainerReady(program)) failed |= kSandboxAppContainer;
   if ((asked & kSandboxDesktop) && !DesktopReady()) failed |= kSandboxDesktop;
   request.asked = PartsToStartWith(asked, failed, RunsUnderWine());
   if (request.asked & kSandboxAppContainer) {
@@ -183,5 +199,6 @@ void EndRendererSandbox() {
   }
   plugin.container = nullptr;
   plugin.fontsReadable = false;
+  plugin.programReadable = false;
   ReleaseSRWLockExclusive(&plugin.lock);
 }

@@ -6,7 +6,8 @@
 //   AppContainer's, made by the system from the restricted low-integrity
 //   one: it reads only what is granted to every AppContainer (the system's
 //   folders, the system's fonts) or to this one (the user's own fonts
-//   folder, granted read once per host process), and has no network.
+//   folder, granted read once per host process, and the renderer program
+//   itself), and has no network.
 // - a desktop of the plug-in's own, one per host process, whose access list
 //   grants nobody anything: the renderer, started for it, never connects to
 //   a desktop (it loads no user32); one taken over that does is refused
@@ -31,8 +32,9 @@ struct SandboxRequest {
 };
 
 SandboxSystem CurrentSandboxSystem();
-// Makes each part the system has; false when the start must not go on.
-bool PrepareSandbox(SandboxRequest& request);
+// Makes each part the system has for a start of program; false when the
+// start must not go on.
+bool PrepareSandbox(const wchar_t* program, SandboxRequest& request);
 // Lets go of the plug-in's desktop, when the host unloads the plug-in
 // (after its renderers ended).
 void EndRendererSandbox();
