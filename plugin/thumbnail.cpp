@@ -36,7 +36,7 @@ HBITMAP RenderThumbnail(const wchar_t* path, int width, int height) {
   const uint32_t ticket = RequestRender(document, request);
   RenderResult result{};
   const bool drawn = ticket != 0 && WaitForRender(document, ticket, deadline) &&
-                     TakeRender(document, &result) && result.status == RenderStatus::kDrawn;
+                     TakeRender(document, &result) && result.outcome.end == RenderEnd::kDrawn;
   // Closing cancels a render still running; the worker lets go of it.
   CloseRenderDocument(document);
   return drawn ? result.bitmap : nullptr;

@@ -5,7 +5,7 @@
 
 #include "render_client/renderer_pool.h"
 
-RenderOutcome RunRenderJob(const RenderJob& job, JobState& state) {
+RenderResult RunRenderJob(const RenderJob& job, JobState& state) {
   return RenderWithRenderer(job, state);
 }
 

@@ -1,6 +1,6 @@
 // One render of a document's bytes, run by the worker behind
 // render_requests.h, always in a renderer process: the host's process never
-// parses or draws a file. When no renderer can run, the outcome says why.
+// parses or draws a file. When no renderer can run, the ending says why.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include "raster/fit.h"
 #include "raster/pipeline.h"
 #include "render_client/document_bytes.h"
-#include "render_client/unavailable_reason.h"
+#include "render_client/render_requests.h"
 
 // How far a job has got toward knowing whether its file is a drawing.
 enum class JobStage : int32_t {
@@ -31,19 +31,14 @@ struct RenderJob {
   void* context;
 };
 
-struct RenderOutcome {
-  PipelineStatus status;
-  HBITMAP bitmap;  // 24-bit top-down DIB section when drawn, else null
-  FittedSize size;
-  UnavailableReason unavailable;  // why no renderer served, if none did
-};
-
 // What a document keeps between its jobs: the renderer that holds the
 // document's parse (so that a zoom step does not parse again).
 struct JobState {
   struct RendererLease* renderer;  // null until a renderer has served it
 };
 
-RenderOutcome RunRenderJob(const RenderJob& job, JobState& state);
+// The result's ticket and time are the caller's to fill in; its bitmap is
+// null unless drawn.
+RenderResult RunRenderJob(const RenderJob& job, JobState& state);
 // Lets go of what the document kept in its renderer.
 void ReleaseJobState(JobState& state);

@@ -53,17 +53,6 @@ namespace {
 
 constexpr SIZE_T kWorkerStack = 1 << 20;
 
-RenderStatus StatusOf(PipelineStatus status) {
-  switch (status) {
-    case PipelineStatus::kDrawn:
-      return RenderStatus::kDrawn;
-    case PipelineStatus::kCancelled:
-      return RenderStatus::kCancelled;
-    default:
-      return RenderStatus::kFailed;
-  }
-}
-
 void DropResult(RenderDocument* document) {
   if (document->hasResult && document->result.bitmap) DeleteObject(document->result.bitmap);
   document->hasResult = false;
@@ -126,7 +115,7 @@ void ReachedStage(void* context, JobStage stage) {
 
 // Keeps the outcome when its request is still the newest (else nobody will
 // take it), and marks the request finished. Under the lock.
-void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome& outcome) {
+void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderResult& finished) {
   const bool newest = ticket == document->lastTicket && !document->closing;
   if (newest) {
     DropResult(document);
@@ -138,16 +127,12 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
                                 ? document->parseBegan
                                 : document->runningSince;
     const ULONGLONG took = GetTickCount64() - began;
-    document->result = {ticket,
-                        StatusOf(outcome.status),
-                        outcome.bitmap,
-                        outcome.size.width,
-                        outcome.size.height,
-                        outcome.unavailable,
-                        static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX)};
+    document->result = finished;
+    document->result.ticket = ticket;
+    document->result.milliseconds = static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX);
     document->hasResult = true;
-  } else if (outcome.bitmap) {
-    DeleteObject(outcome.bitmap);
+  } else if (finished.bitmap) {
+    DeleteObject(finished.bitmap);
   }
   document->runningTicket = 0;
   if (ticket > document->finishedUpTo) document->finishedUpTo = ticket;
@@ -157,11 +142,11 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
 // The worker's exception boundary: whatever a job throws (no memory for
 // the pool's records, say) fails that job only, and the worker goes on to
 // the next one.
-RenderOutcome RunGuarded(const RenderJob& job, JobState& state) {
+RenderResult RunGuarded(const RenderJob& job, JobState& state) {
   try {
     return RunRenderJob(job, state);
   } catch (...) {
-    return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
+    return {0, {RenderEnd::kNoMemory, {0, 0}, 0}, nullptr, 0};
   }
 }
 
@@ -177,9 +162,9 @@ DWORD WINAPI WorkerMain(void* parameter) {
     const RenderJob job = {&document->bytes,    request.boxWidth,    request.boxHeight,
                            request.backdrop,    request.budgetClass, &document->cancel,
                            ReachedStage,        document};
-    const RenderOutcome outcome = RunGuarded(job, document->state);
+    const RenderResult finished = RunGuarded(job, document->state);
     EnterCriticalSection(&document->lock);
-    FinishLocked(document, ticket, outcome);
+    FinishLocked(document, ticket, finished);
     if (request.notify) PostMessageW(request.notify, request.message, ticket, 0);
   }
   ReleaseLocked(document);

@@ -14,7 +14,7 @@
 
 #include "raster/budget_class.h"
 #include "raster/composite.h"
-#include "render_client/unavailable_reason.h"
+#include "raster/render_outcome.h"
 
 struct RenderDocument;
 
@@ -35,19 +35,13 @@ struct RenderRequest {
   UINT message;
 };
 
-enum class RenderStatus : int32_t {
-  kDrawn = 0,
-  kFailed = 1,     // unreadable, over budget, out of memory, or the renderer died
-  kCancelled = 2,  // a newer request, CancelRender, or the caller's deadline
-};
-
 struct RenderResult {
   uint32_t ticket;
-  RenderStatus status;
+  // How it ended (render_outcome.h): kDrawn, kCancelled (a newer request,
+  // CancelRender, or the caller's deadline), or why it failed; the fitted
+  // size when drawn.
+  RenderOutcome outcome;
   HBITMAP bitmap;  // 24-bit top-down DIB section when drawn; the taker owns it
-  int32_t width;
-  int32_t height;
-  UnavailableReason unavailable;  // failed because no renderer could run: why
   // How long it took from when a renderer took the request (its start not
   // counted), or from the request when no renderer took it.
   uint32_t milliseconds;

@@ -67,9 +67,9 @@ struct Pool {
   // and requests meanwhile fail with the last start's reason.
   uint32_t failedStarts;
   ULONGLONG startNotBefore;
-  UnavailableReason startFailure;
+  RenderEnd startFailure;  // one of the endings that say no renderer ran
 };
-Pool pool = {SRWLOCK_INIT, {}, {}, {}, 0, 0, UnavailableReason::kNone};
+Pool pool = {SRWLOCK_INIT, {}, {}, {}, 0, 0, RenderEnd::kRendererNotStarted};
 
 // A renderer is replaced after this many documents, whatever they did: one
 // taken over by a file draws for no file beyond them.
@@ -190,8 +190,10 @@ void FreeSlot(int slot) {
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// How a request ended.
-enum class Ending {
+// What the watchdog saw of the renderer while it had a request: blame and
+// recycling follow it, and it decides the render's ending unless the
+// renderer answered.
+enum class RendererFate {
   kAnswered,
   kDied,          // the process ended while it had the request
   kOverCap,       // committed more than the memory cap
@@ -199,6 +201,7 @@ enum class Ending {
   kMissedCancel,  // did not stop when cancelled
   kNoMemory,      // this process could not make the request's section
   kNotTaken,      // the renderer was gone before the request reached it
+  kLied,          // answered what the request cannot have ended with
 };
 
 // Sends the request whose fields are written, under the pool's own number.
@@ -247,7 +250,7 @@ void ReportStage(const RendererControl& control, uint32_t number, const RenderJo
 // counts it, the clock here); of the control block it reads the answered
 // number, once per look, and for the job's stages alone the taken and
 // parsed numbers.
-Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadline,
+RendererFate Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadline,
              const RenderJob* job) {
   RendererProcess& renderer = slot.renderer;
   RendererControl& control = *renderer.control;
@@ -258,7 +261,7 @@ Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadli
   // told of them (within the spin, say) tells them now.
   const auto answer = [&] {
     ReportStage(control, number, job, reported);
-    return Ending::kAnswered;
+    return RendererFate::kAnswered;
   };
   if (SpinUntil(kSpinMicroseconds, answered)) return answer();
   const uint64_t cap = RendererMemoryCap();
@@ -269,15 +272,15 @@ Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadli
     const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
     if (answered()) return answer();
     ReportStage(control, number, job, reported);
-    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
-    if (CommittedBytes(renderer.process) > cap) return Ending::kOverCap;
+    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return RendererFate::kDied;
+    if (CommittedBytes(renderer.process) > cap) return RendererFate::kOverCap;
     const ULONGLONG now = GetTickCount64();
     if (!cancelledAt && Cancelled(cancel)) {
       control.cancel = 1;
       cancelledAt = now;
     }
-    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return Ending::kMissedCancel;
-    if (now - started > deadline) return Ending::kPastDeadline;
+    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return RendererFate::kMissedCancel;
+    if (now - started > deadline) return RendererFate::kPastDeadline;
   }
 }
 
@@ -290,7 +293,25 @@ bool ProveStarted(RendererSlot& slot) {
   control.spareSection = 0;
   control.spareBytes = 0;
   Publish(slot);
-  return Watch(slot, nullptr, StartMilliseconds(), nullptr) == Ending::kAnswered;
+  return Watch(slot, nullptr, StartMilliseconds(), nullptr) == RendererFate::kAnswered;
+}
+
+// Why a start that failed leaves a file undrawn.
+RenderEnd EndOfFailedStart(RendererStart start) {
+  switch (start) {
+    case RendererStart::kCancelled:
+      return RenderEnd::kCancelled;
+    case RendererStart::kMissing:
+      return RenderEnd::kRendererMissing;
+    case RendererStart::kNoSandbox:
+      return RenderEnd::kSandboxFailed;
+    case RendererStart::kUnverified:
+      return RenderEnd::kSandboxUnverified;
+    case RendererStart::kMismatch:
+      return RenderEnd::kRendererMismatch;
+    default:
+      return RenderEnd::kRendererNotStarted;
+  }
 }
 
 // A busy slot's renderer, started if it has none. One that ended while
@@ -316,7 +337,7 @@ RendererStart EnsureRunning(RendererSlot& slot, const volatile int32_t* cancel) 
   } else {
     pool.failedStarts += 1;
     pool.startNotBefore = GetTickCount64() + StartRetryDelayMilliseconds(pool.failedStarts);
-    pool.startFailure = ReasonOf(start);
+    pool.startFailure = EndOfFailedStart(start);
   }
   ReleaseSRWLockExclusive(&pool.lock);
   return start;
@@ -451,42 +472,56 @@ FittedSize PlausibleFailureSize(FittedSize size, const RenderJob& job) {
   return plausible ? size : FittedSize{0, 0};
 }
 
-// The renderer's answer, each field read once and checked: a drawn raster
-// must fit the section and the box it was asked for.
-RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
-                         const PixelSection& pixels) {
-  const int32_t status = ReadOnce(control.status);
-  const FittedSize size = {ReadOnce(control.width), ReadOnce(control.height)};
-  if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
-      status > static_cast<int32_t>(PipelineStatus::kNoMemory)) {
-    return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
+// The ending a renderer reports, checked here and nowhere else: only what
+// the pipeline can end with is an answer; any other value is a lie, which
+// makes the request the renderer's failure.
+RenderEnd RenderEndFromWire(int32_t value) {
+  if (value < static_cast<int32_t>(RenderEnd::kDrawn) ||
+      value > static_cast<int32_t>(kLastPipelineEnd)) {
+    return RenderEnd::kRendererEnded;
   }
-  if (status != static_cast<int32_t>(PipelineStatus::kDrawn)) {
-    return {static_cast<PipelineStatus>(status), nullptr, PlausibleFailureSize(size, job),
-            UnavailableReason::kNone};
+  return static_cast<RenderEnd>(value);
+}
+
+// The renderer's answer, each field read once and checked: a drawn raster
+// must fit the section and the box it was asked for. An answer that does
+// not is the renderer's failure (kRendererEnded), and it is recycled.
+RenderResult ReadAnswer(const RendererControl& control, const RenderJob& job,
+                        const PixelSection& pixels) {
+  const RenderEnd end = RenderEndFromWire(ReadOnce(control.status));
+  const FittedSize size = {ReadOnce(control.width), ReadOnce(control.height)};
+  RenderResult result = {0, {end, {0, 0}, 0}, nullptr, 0};
+  if (end != RenderEnd::kDrawn) {
+    if (end != RenderEnd::kRendererEnded) result.outcome.size = PlausibleFailureSize(size, job);
+    return result;
   }
   const bool plausible = size.width >= 1 && size.height >= 1 &&
                          size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
                          size.height <= std::min(job.boxHeight, kMaxRasterSide) &&
                          4ull * static_cast<uint64_t>(size.width) *
                                  static_cast<uint64_t>(size.height) <= pixels.bytes;
-  if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
-  HBITMAP bitmap = BitmapOfAnswer(job, size, pixels);
-  if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size, UnavailableReason::kNone};
-  return {PipelineStatus::kDrawn, bitmap, size, UnavailableReason::kNone};
+  if (!plausible) {
+    result.outcome.end = RenderEnd::kRendererEnded;
+    return result;
+  }
+  result.outcome.size = size;
+  result.bitmap = BitmapOfAnswer(job, size, pixels);
+  if (!result.bitmap) result.outcome.end = RenderEnd::kNoMemory;
+  return result;
 }
 
-PipelineStatus StatusOfEnding(Ending ending) {
-  switch (ending) {
-    case Ending::kOverCap:
-    case Ending::kPastDeadline:
-      return PipelineStatus::kOverBudget;
-    case Ending::kMissedCancel:
-      return PipelineStatus::kCancelled;
-    case Ending::kNoMemory:
-      return PipelineStatus::kNoMemory;
+// The ending of a request the renderer did not answer.
+RenderEnd EndOfFate(RendererFate fate) {
+  switch (fate) {
+    case RendererFate::kOverCap:
+    case RendererFate::kPastDeadline:
+      return RenderEnd::kOverBudget;
+    case RendererFate::kMissedCancel:
+      return RenderEnd::kCancelled;
+    case RendererFate::kNoMemory:
+      return RenderEnd::kNoMemory;
     default:
-      return PipelineStatus::kUnreadable;
+      return RenderEnd::kRendererEnded;
   }
 }
 
@@ -498,8 +533,8 @@ uint64_t SoftMemoryLimit() { return RendererMemoryCap() / 2; }
 // After a request: a renderer that did not answer is ended, and so is one
 // that has drawn its share of documents or holds more memory than a fresh
 // one would need.
-void Settle(RendererSlot& slot, Ending ending) {
-  const bool answered = ending == Ending::kAnswered;
+void Settle(RendererSlot& slot, RendererFate fate) {
+  const bool answered = fate == RendererFate::kAnswered;
   const bool recycle = !answered || slot.documentsTaken >= kMostDocumentsPerRenderer ||
                        CommittedBytes(slot.renderer.process) > SoftMemoryLimit();
   if (recycle) EndSlotRenderer(slot);
@@ -514,35 +549,36 @@ void NoteDocument(RendererSlot& slot, uint64_t documentId) {
 }
 
 // One request on a renderer this thread holds.
-RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, Ending& ending) {
+RenderResult Ask(RendererSlot& slot, const RenderJob& job, RendererFate& fate) {
   const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
   const PixelSection pixels = TakePixelSection(slot, pixelBytes);
   if (!pixels.local) {
-    ending = Ending::kNoMemory;
-    return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
+    fate = RendererFate::kNoMemory;
+    return {0, {RenderEnd::kNoMemory, {0, 0}, 0}, nullptr, 0};
   }
   // A handle that cannot be handed over: the renderer is gone.
-  ending = Ending::kNotTaken;
+  fate = RendererFate::kNotTaken;
   if (pixels.remote && SendRender(slot, job, pixels)) {
     NoteDocument(slot, job.bytes->id);
     CloseIfOpen(slot.retired);  // while the renderer draws
     const uint32_t deadline =
         LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
-    ending = Watch(slot, job.cancel, deadline, &job);
+    fate = Watch(slot, job.cancel, deadline, &job);
   } else if (pixels.remote) {
     CloseRemote(slot.renderer.process, pixels.remote);
   }
-  RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}, UnavailableReason::kNone};
-  if (ending == Ending::kAnswered) {
-    outcome = ReadAnswer(*slot.renderer.control, job, pixels);
+  RenderResult result = {0, {EndOfFate(fate), {0, 0}, 0}, nullptr, 0};
+  if (fate == RendererFate::kAnswered) {
+    result = ReadAnswer(*slot.renderer.control, job, pixels);
     slot.keptDocumentId = job.bytes->id;
+    if (result.outcome.end == RenderEnd::kRendererEnded) fate = RendererFate::kLied;
   }
   // A drawn viewer's bitmap maps a view of its own, which keeps the pixels
   // alive.
   CloseIfOpen(slot.retired);
   slot.retired = pixels.local;
-  Settle(slot, ending);
-  return outcome;
+  Settle(slot, fate);
+  return result;
 }
 
 bool Listed(const RefusedFiles& files, const RendererLease& lease) {
@@ -572,18 +608,20 @@ void List(RefusedFiles& files, const RendererLease& lease) {
 //   work that cannot be cancelled: refused.
 enum class Verdict { kDone, kTryAgain, kRefuse };
 
-Verdict Judge(Ending ending, bool fresh, int& freshEnds) {
-  switch (ending) {
-    case Ending::kAnswered:
-    case Ending::kNoMemory:
+Verdict Judge(RendererFate fate, bool fresh, int& freshEnds) {
+  switch (fate) {
+    case RendererFate::kAnswered:
+    case RendererFate::kNoMemory:
+    // A renderer that lies may have been taken over by any file it drew.
+    case RendererFate::kLied:
       return Verdict::kDone;
-    case Ending::kNotTaken:
+    case RendererFate::kNotTaken:
       return Verdict::kTryAgain;
-    case Ending::kMissedCancel:
-    case Ending::kPastDeadline:
+    case RendererFate::kMissedCancel:
+    case RendererFate::kPastDeadline:
       return fresh ? Verdict::kRefuse : Verdict::kDone;
-    case Ending::kDied:
-    case Ending::kOverCap:
+    case RendererFate::kDied:
+    case RendererFate::kOverCap:
       if (fresh && ++freshEnds >= 2) return Verdict::kRefuse;
       return Verdict::kTryAgain;
   }
@@ -606,29 +644,29 @@ uint64_t RendererMemoryCap() {
   return StartsRenderer64() ? uint64_t(2) << 30 : uint64_t(1) << 30;
 }
 
-RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state) {
-  RenderOutcome outcome = {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
+RenderResult RenderWithRenderer(const RenderJob& job, JobState& state) {
+  RenderResult result = {0, {RenderEnd::kRendererEnded, {0, 0}, 0}, nullptr, 0};
   if (!state.renderer) {
     state.renderer = new RendererLease{job.bytes->id, {}, false, -1, 0};
     state.renderer->keyed = KeyOfBytes(job.bytes->data, job.bytes->length, state.renderer->key);
   }
   RendererLease& lease = *state.renderer;
   if (Listed(pool.refused, lease)) {
-    outcome.status = PipelineStatus::kOverBudget;
-    return outcome;
+    result.outcome.end = RenderEnd::kRefused;
+    return result;
   }
   int slot = -1;
   const bool ownRenderer = job.budgetClass == BudgetClass::kViewer;
   const Pick pick = AcquireSlot(lease.documentId, ownRenderer, job.cancel, slot);
   if (pick == Pick::kStartsFailing) {
     AcquireSRWLockShared(&pool.lock);
-    outcome.unavailable = pool.startFailure;
+    result.outcome.end = pool.startFailure;
     ReleaseSRWLockShared(&pool.lock);
-    return outcome;
+    return result;
   }
   if (pick == Pick::kCancelled) {
-    outcome.status = PipelineStatus::kCancelled;
-    return outcome;
+    result.outcome.end = RenderEnd::kCancelled;
+    return result;
   }
   RendererSlot& held = pool.slots[slot];
   if (ownRenderer && !FreshFor(held, lease.documentId)) EndSlotRenderer(held);
@@ -643,16 +681,14 @@ RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state) {
       // release.
       lease.slot = slot;
       FreeSlot(slot);
-      outcome.status = start == RendererStart::kCancelled ? PipelineStatus::kCancelled
-                                                          : PipelineStatus::kUnreadable;
-      outcome.unavailable = ReasonOf(start);
-      return outcome;
+      result.outcome.end = EndOfFailedStart(start);
+      return result;
     }
     const bool fresh = FreshFor(held, lease.documentId);
-    Ending ending = Ending::kNotTaken;
-    outcome = Ask(held, job, ending);
+    RendererFate fate = RendererFate::kNotTaken;
+    result = Ask(held, job, fate);
     const int freshEndsBefore = freshEnds;
-    const Verdict verdict = Judge(ending, fresh, freshEnds);
+    const Verdict verdict = Judge(fate, fresh, freshEnds);
     if (verdict == Verdict::kRefuse) List(pool.refused, lease);
     if (freshEnds == 1 && freshEndsBefore == 0) List(pool.suspected, lease);
     if (verdict != Verdict::kTryAgain || Cancelled(job.cancel)) break;
@@ -663,7 +699,7 @@ RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state) {
                          ? PixelBytesFor(job.boxWidth, job.boxHeight)
                          : 0;
   FreeSlot(slot);
-  return outcome;
+  return result;
 }
 
 void ReleaseRendererLease(RendererLease*& lease) {
@@ -696,9 +732,9 @@ void ReleaseRendererLease(RendererLease*& lease) {
     control.spareSection = PrepareSpare(slot, lease->spareBytes);
     control.spareBytes = slot.spare.bytes;
     Publish(slot);
-    const Ending ending = Watch(slot, nullptr, kDeadlineGraceMilliseconds, nullptr);
-    if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
-    Settle(slot, ending);
+    const RendererFate fate = Watch(slot, nullptr, kDeadlineGraceMilliseconds, nullptr);
+    if (fate == RendererFate::kAnswered) slot.keptDocumentId = 0;
+    Settle(slot, fate);
     FreeSlot(index);
   }
   delete lease;

@@ -39,10 +39,10 @@ constexpr uint32_t kDeadlineGraceMilliseconds = 2000;
 // at each request, sets another (the tests' small one).
 uint64_t RendererMemoryCap();
 
-// The outcome of a job, which includes a refused file (failed without a
-// render), every way a renderer can end, and no renderer at all (with the
-// reason).
-RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state);
+// The result of a job, whose ending (render_outcome.h) also tells a
+// refused file (kRefused, without a render), a renderer that ended with
+// it or lied (kRendererEnded), and no renderer at all (why).
+RenderResult RenderWithRenderer(const RenderJob& job, JobState& state);
 // Tells the renderer that keeps the document's parse to let go of it, if it
 // is idle, and frees the lease. Null is allowed.
 void ReleaseRendererLease(RendererLease*& lease);

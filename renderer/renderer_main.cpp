@@ -180,8 +180,8 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
   return {memory->pixels, memory->pixels};
 }
 
-struct KeptParse {
-  KeptDocument document;
+struct KeptState {
+  KeptParse parse;
   uint64_t documentId = 0;
   RenderBuffer drawing{nullptr, 0};
 };
@@ -209,15 +209,15 @@ struct BytesWindow {
   const char* view;
 };
 
-// The section that holds the document's bytes, and the bytes: the window,
-// or a section of their own. Null bytes when they are not where the request
+// Where the request's bytes are: the section that holds them (the window,
+// or a section of their own), and the bytes. Null bytes when they are not where the request
 // says.
-struct DocumentData {
+struct RequestBytes {
   HANDLE section;
   const char* bytes;
 };
 
-DocumentData FindDocument(const RendererControl& control, const RequestSections& sections,
+RequestBytes FindBytes(const RendererControl& control, const RequestSections& sections,
                           const BytesWindow& window) {
   if (!control.bytesSection) {
     return {window.section, control.bytesLength <= kBytesWindowBytes ? window.view : nullptr};
@@ -226,21 +226,19 @@ DocumentData FindDocument(const RendererControl& control, const RequestSections&
   return {sections.bytes.section, static_cast<const char*>(sections.bytes.view)};
 }
 
-PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSections& sections,
+RenderOutcome Render(RendererControl& control, KeptState& kept, const RequestSections& sections,
                       const BytesWindow& window) {
   if (control.documentId != kept.documentId) {
-    kept.document = KeptDocument();
+    kept.parse = KeptParse();
     kept.documentId = control.documentId;
   }
-  const DocumentData document = FindDocument(control, sections, window);
-  const char* data = document.bytes;
+  const RequestBytes found = FindBytes(control, sections, window);
+  const char* data = found.bytes;
   if (!data || !sections.pixels.view) {
-    PipelineResult unmapped = {};
-    unmapped.status = PipelineStatus::kNoMemory;
-    return unmapped;
+    return {RenderEnd::kNoMemory, {0, 0}, 0};
   }
   const size_t length = static_cast<size_t>(control.bytesLength);
-  ActOutTestFault(data, length, document.section);
+  ActOutTestFault(data, length, found.section);
   const BudgetClass budgetClass =
       control.budgetClass == static_cast<int32_t>(BudgetClass::kViewer) ? BudgetClass::kViewer
                                                                        : BudgetClass::kThumbnail;
@@ -252,26 +250,27 @@ PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSe
       {control.backdropLight, control.backdropDark, control.backdropSquare},
       budgetClass,
       &control.cancel,
-      &kept.document,
+      &kept.parse,
   };
   PixelMemory memory = {static_cast<uint8_t*>(sections.pixels.view),
                         std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing,
                         &control, LoadCounter(control.takenNumber)};
-  return RunPipeline(request, TargetInSection, &memory);
+  RenderOutcome outcome = RunPipeline(request, TargetInSection, &memory);
+  outcome.end = static_cast<RenderEnd>(TestEndReport(data, length, static_cast<int32_t>(outcome.end)));
+  return outcome;
 }
 
-void Answer(RendererControl& control, KeptParse& kept, const RequestSections& sections,
+void Answer(RendererControl& control, KeptState& kept, const RequestSections& sections,
             const BytesWindow& window, RequestSection& spare) {
-  PipelineResult result = {};
-  result.status = PipelineStatus::kDrawn;
+  RenderOutcome result = {RenderEnd::kDrawn, {0, 0}, 0};
   if (control.command == static_cast<int32_t>(RendererCommand::kDropDocument)) {
-    kept.document = KeptDocument();
+    kept.parse = KeptParse();
     kept.documentId = 0;
     if (control.spareSection) PrepareSpare(control, spare);
   } else {
     result = Render(control, kept, sections, window);
   }
-  control.status = static_cast<int32_t>(result.status);
+  control.status = static_cast<int32_t>(result.end);
   control.width = result.size.width;
   control.height = result.size.height;
 }
@@ -331,7 +330,7 @@ int main(int argc, char** argv) {
       MapViewOfFile(window.section, FILE_MAP_READ, 0, 0, kBytesWindowBytes));
   if (!window.view) return 3;
   if (!ReportStart(*control, done)) return 7;
-  KeptParse kept;
+  KeptState kept;
   RequestSection spare;
   uint32_t answered = 0;
   while (AwaitRequest(*control, request, answered)) {

@@ -87,7 +87,7 @@ struct RendererControl {
   // charge.
   volatile int32_t cancel;
   // Written by the renderer.
-  int32_t status;  // PipelineStatus
+  int32_t status;  // RenderEnd, one of the pipeline's endings
   int32_t width;   // the fitted size
   int32_t height;
   // Unused, in its place so that the fields after it keep their offsets

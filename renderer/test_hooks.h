@@ -17,7 +17,8 @@
 //   <!--renderer-test:open-host-->  ends it if it can open the process that
 //                               started it for writing (its integrity forbids it);
 //   <!--renderer-test:upgrade-handles-->  ends it if any section handle it
-//                               holds can be duplicated with wider access.
+//                               holds can be duplicated with wider access;
+//   <!--renderer-test:lie-->    makes it answer an ending that no render has.
 // DORPANE_RENDERER_START_FAULT, set in a build, makes the renderer
 //   1: end at once, before its start's handshake;
 //   2: report that it did not verify its sandbox;
@@ -36,9 +37,11 @@ void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection);
 void ActOutStartFault();
 RendererSandbox TestSandboxReport(RendererSandbox found);
 uint32_t TestVersionReport(uint32_t version);
+int32_t TestEndReport(const char* bytes, size_t length, int32_t end);
 #else
 inline void ActOutTestFault(const char*, size_t, HANDLE) {}
 inline void ActOutStartFault() {}
 inline RendererSandbox TestSandboxReport(RendererSandbox found) { return found; }
 inline uint32_t TestVersionReport(uint32_t version) { return version; }
+inline int32_t TestEndReport(const char*, size_t, int32_t end) { return end; }
 #endif

@@ -63,7 +63,7 @@ struct ViewerState {
   int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
   RenderHistory lastRender;  // the last that finished (drawn or failed)
-  UnavailableReason unavailable;  // why the last render found no renderer, if so
+  RenderEnd lastEnd;  // how the last render that was not cancelled ended
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered

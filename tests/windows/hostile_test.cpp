@@ -29,7 +29,7 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
       RenderResult result{};
       ASSERT_TRUE(TakeRender(document, &result)) << hostile.name << " at " << box;
       EXPECT_EQ(result.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
-      EXPECT_NE(result.status, RenderStatus::kCancelled) << hostile.name << " at " << box;
+      EXPECT_NE(result.outcome.end, RenderEnd::kCancelled) << hostile.name << " at " << box;
       if (result.bitmap) DeleteObject(result.bitmap);
       CloseRenderDocument(document);
     }

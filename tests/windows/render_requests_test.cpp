@@ -64,9 +64,9 @@ TEST_F(RenderRequestsTest, AFinishedRenderIsAnnouncedAndTakenOnce) {
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
   EXPECT_EQ(result.ticket, ticket);
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
-  EXPECT_EQ(result.width, 96);
-  EXPECT_EQ(result.height, 48);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
+  EXPECT_EQ(result.outcome.size.width, 96);
+  EXPECT_EQ(result.outcome.size.height, 48);
   EXPECT_EQ(PixelAt(result.bitmap, 10, 24), 0xFF0000u);
   EXPECT_EQ(PixelAt(result.bitmap, 70, 24), 0xFFFFFFu);
   DeleteObject(result.bitmap);
@@ -87,8 +87,8 @@ TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
   EXPECT_EQ(result.ticket, tickets.back());
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
-  EXPECT_EQ(result.width, 50);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
+  EXPECT_EQ(result.outcome.size.width, 50);
   DeleteObject(result.bitmap);
   EXPECT_FALSE(TakeRender(document, &result));
 
@@ -103,7 +103,7 @@ TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
   ASSERT_TRUE(takenAtOnce ||
               (WaitForRender(document, newest, INFINITE) && TakeRender(document, &taken)));
   EXPECT_EQ(taken.ticket, newest) << "only the newest request's result";
-  EXPECT_EQ(taken.width, 70);
+  EXPECT_EQ(taken.outcome.size.width, 70);
   DeleteObject(taken.bitmap);
   EXPECT_FALSE(TakeRender(document, &taken));
   CloseRenderDocument(document);
@@ -126,7 +126,7 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
   RenderResult result{};
   const bool ran = TakeRender(document, &result);
   EXPECT_TRUE(!ran || (result.ticket == tickets.back() &&
-                       result.status == RenderStatus::kCancelled && result.bitmap == nullptr));
+                       result.outcome.end == RenderEnd::kCancelled && result.bitmap == nullptr));
 
   // The document takes later requests, and they are cancelled in turn. A
   // request cancelled while it runs says cancelled: a render the budget ended
@@ -143,7 +143,7 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
     ASSERT_TRUE(WaitForRender(document, again, INFINITE));
     if (!TakeRender(document, &result)) continue;
     EXPECT_EQ(result.ticket, again);
-    EXPECT_EQ(result.status, RenderStatus::kCancelled);
+    EXPECT_EQ(result.outcome.end, RenderEnd::kCancelled);
     EXPECT_EQ(result.bitmap, nullptr);
     cancelledWhileRunning = true;
     break;
@@ -166,7 +166,7 @@ TEST_F(RenderRequestsTest, AParseVerdictIsTheEndOfTheRenderOrLeftOpen) {
   EXPECT_EQ(WaitForParseVerdict(archive, failing, kLong, kLong), ParseVerdict::kFinished);
   RenderResult result{};
   ASSERT_TRUE(TakeRender(archive, &result));
-  EXPECT_EQ(result.status, RenderStatus::kFailed);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kNotADrawing);
   CloseRenderDocument(archive);
 
   RenderDocument* endless = OpenRenderDocument(folder.Write(L"endless.svg", Endless()).c_str());
@@ -238,7 +238,7 @@ TEST_F(RenderRequestsTest, TheFileIsReadOnceWhateverHolds) {
   ASSERT_TRUE(WaitForRender(document, ticket, INFINITE));
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
   EXPECT_EQ(PixelAt(result.bitmap, 10, 24), 0xFF0000u);
   DeleteObject(result.bitmap);
   CloseRenderDocument(document);
