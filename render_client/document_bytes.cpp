@@ -6,6 +6,7 @@
 #include "raster/decode.h"
 #include "raster/long_path.h"
 #include "render_client/section_security.h"
+#include "renderer/renderer_protocol.h"
 
 namespace {
 
@@ -54,6 +55,18 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
     return false;
   }
   const auto capacity = static_cast<size_t>(size.QuadPart);
+  if (capacity <= kBytesWindowBytes) {
+    // Copied into the renderer's bytes window for every render: memory of
+    // this process's own costs no section made, mapped and closed.
+    char* memory = new (std::nothrow) char[capacity];
+    const size_t length = memory ? ReadInto(file.handle, memory, capacity) : 0;
+    if (length == 0) {
+      delete[] memory;
+      return false;
+    }
+    bytes = {nullptr, memory, length, ++lastId};
+    return true;
+  }
   bytes.section = CreateSharedSection(capacity);
   if (!bytes.section) return false;
   void* writable = MapViewOfFile(bytes.section, FILE_MAP_WRITE, 0, 0, 0);
@@ -71,7 +84,11 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
 }
 
 void ReleaseDocumentBytes(DocumentBytes& bytes) {
-  if (bytes.data) UnmapViewOfFile(bytes.data);
-  if (bytes.section) CloseHandle(bytes.section);
+  if (!bytes.section) {
+    delete[] bytes.data;
+  } else {
+    if (bytes.data) UnmapViewOfFile(bytes.data);
+    CloseHandle(bytes.section);
+  }
   bytes = {nullptr, nullptr, 0, 0};
 }

@@ -1,5 +1,8 @@
-// A file's bytes, read once into pagefile-backed memory: the section can be
-// handed to a renderer process read-only, and this process reads the view.
+// A file's bytes, read once: one that fits the renderer's bytes window
+// (renderer_protocol.h) into memory of this process's own, from which each
+// render copies it into the window; a larger one into pagefile-backed
+// memory, a section that is handed to a renderer process read-only while
+// this process reads its view.
 //
 // The file is opened with read, write and delete sharing, so that a download
 // in progress or a file an editor holds open can still be shown; the bytes
@@ -12,8 +15,8 @@
 #include <cstdint>
 
 struct DocumentBytes {
-  HANDLE section;
-  const char* data;  // a read-only view of the whole section
+  HANDLE section;    // null: the bytes are in this process's own memory
+  const char* data;  // that memory, or a read-only view of the whole section
   size_t length;
   uint64_t id;  // unique within this process, so a renderer can keep the parse
 };

@@ -1,6 +1,7 @@
-// One render of a document's bytes, run by the worker behind
-// render_requests.h, always in a renderer process: the host's process never
-// parses or draws a file. When no renderer can run, the ending says why.
+// One render of a document's bytes, as the worker behind render_requests.h
+// or a thumbnail on the host's thread hands it to the renderer pool
+// (renderer_pool.h): always drawn in a renderer process, never in the
+// host's. When no renderer can run, the ending says why.
 #pragma once
 
 #include <windows.h>
@@ -36,9 +37,3 @@ struct RenderJob {
 struct JobState {
   struct RendererLease* renderer;  // null until a renderer has served it
 };
-
-// The result's ticket and time are the caller's to fill in; its bitmap is
-// null unless drawn.
-RenderResult RunRenderJob(const RenderJob& job, JobState& state);
-// Lets go of what the document kept in its renderer.
-void ReleaseJobState(JobState& state);

@@ -24,6 +24,7 @@
 #include <new>
 
 #include "render_client/render_job.h"
+#include "render_client/renderer_pool.h"
 
 struct RenderDocument {
   DocumentBytes bytes;
@@ -59,7 +60,7 @@ void DropResult(RenderDocument* document) {
 }
 
 void FreeDocument(RenderDocument* document) {
-  ReleaseJobState(document->state);
+  ReleaseRendererLease(document->state.renderer);
   ReleaseDocumentBytes(document->bytes);
   DropResult(document);
   DeleteCriticalSection(&document->lock);
@@ -144,7 +145,7 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderResult&
 // the next one.
 RenderResult RunGuarded(const RenderJob& job, JobState& state) {
   try {
-    return RunRenderJob(job, state);
+    return RenderWithRenderer(job, state);
   } catch (...) {
     return {0, {RenderEnd::kNoMemory, {0, 0}, 0}, nullptr, 0};
   }
@@ -214,6 +215,7 @@ void CloseRenderDocument(RenderDocument* document) {
   EnterCriticalSection(&document->lock);
   document->closing = true;
   document->cancel = 1;
+  WakeRendererWaiters();
   DropPendingLocked(document);
   WakeAllConditionVariable(&document->workArrived);
   ReleaseLocked(document);
@@ -224,7 +226,10 @@ uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
   uint32_t ticket = 0;
   if (document->workerStarted || StartWorkerLocked(document)) {
     DropPendingLocked(document);
-    if (document->runningTicket != 0) document->cancel = 1;
+    if (document->runningTicket != 0) {
+      document->cancel = 1;
+      WakeRendererWaiters();
+    }
     ticket = ++document->lastTicket;
     document->pending = request;
     document->hasPending = true;
@@ -295,6 +300,9 @@ bool TakeRender(RenderDocument* document, RenderResult* result) {
 void CancelRender(RenderDocument* document) {
   EnterCriticalSection(&document->lock);
   DropPendingLocked(document);
-  if (document->runningTicket != 0) document->cancel = 1;
+  if (document->runningTicket != 0) {
+    document->cancel = 1;
+    WakeRendererWaiters();
+  }
   LeaveCriticalSection(&document->lock);
 }

@@ -5,6 +5,7 @@ target_include_directories(dorpane_renderer_policy PUBLIC ${PROJECT_SOURCE_DIR})
 dorpane_warnings(dorpane_renderer_policy)
 if(WIN32)
   add_library(dorpane_renderer_client STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_process.cpp
+                                             ${CMAKE_CURRENT_LIST_DIR}/renderer_link.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/renderer_pool.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/section_security.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/file_key.cpp)

@@ -8,9 +8,10 @@
 // Wine, which enforces no token, it cannot tell): the document's bytes in
 // a read-only window (or a read-only section of their own), the result as
 // rows written into a section the client copies into its bitmap (a
-// thumbnail) or turns into one (a viewer's). The parse of the last document
-// drawn is kept, so a viewer's zoom steps do not parse
-// again. It reports nothing of its own memory: the client's watchdog asks
+// thumbnail's, which this renderer keeps mapped for the next thumbnail) or
+// turns into one (a viewer's, a section of its own per request). The parse
+// of the last document drawn is kept, so a viewer's zoom steps neither
+// parse again nor are sent the bytes again. It reports nothing of its own memory: the client's watchdog asks
 // the system. An idle renderer sleeps on its request event and uses no
 // processor time.
 #include <windows.h>
@@ -88,7 +89,7 @@ RendererSandbox CheckOwnSandbox() {
   return RunsUnderWine() ? RendererSandbox::kWineUnchecked : CheckOwnToken();
 }
 
-// A view of a section that the request handed over, and that section's
+// A view of a section that a request handed over, and that section's
 // handle: both let go of together, whatever the render did.
 struct RequestSection {
   HANDLE section = nullptr;
@@ -110,15 +111,6 @@ struct RequestSection {
       size = region.RegionSize;
     }
   }
-  void Take(RequestSection& other) {
-    Release();
-    section = other.section;
-    view = other.view;
-    size = other.size;
-    other.section = nullptr;
-    other.view = nullptr;
-    other.size = 0;
-  }
   void Release() {
     if (view) UnmapViewOfFile(view);
     if (section) CloseHandle(section);
@@ -127,17 +119,6 @@ struct RequestSection {
     size = 0;
   }
 };
-
-// A spare pixel section handed over ahead: mapped, and every page written
-// once, so that the request that draws into it meets no page faults.
-void PrepareSpare(const RendererControl& control, RequestSection& spare) {
-  spare.Map(control.spareSection, FILE_MAP_READ | FILE_MAP_WRITE);
-  auto* bytes = static_cast<volatile uint8_t*>(spare.view);
-  const size_t size = static_cast<size_t>(std::min<uint64_t>(control.spareBytes, spare.size));
-  // Pixel sections come with their pages reserved only.
-  if (bytes && !VirtualAlloc(spare.view, size, MEM_COMMIT, PAGE_READWRITE)) return;
-  for (size_t offset = 0; bytes && offset < size; offset += 4096) bytes[offset] = 0;
-}
 
 // Rasters up to this many bytes of library pixels (a view of 1920 x 1920)
 // are drawn into memory the renderer keeps between requests, and the pass
@@ -186,19 +167,29 @@ struct KeptState {
   RenderBuffer drawing{nullptr, 0};
 };
 
-// The sections one request hands over, mapped for it (the pixel section
-// taken over from the spare when it is that one), and let go of only once
-// it is answered, so that the client does not wait for that.
+bool IsRender(int32_t command) {
+  return command == static_cast<int32_t>(RendererCommand::kRender) ||
+         command == static_cast<int32_t>(RendererCommand::kRenderHeld);
+}
+
+// The sections one request hands over, mapped for it, and let go of only
+// once it is answered, so that the client does not wait for that; and the
+// pixel section it draws into: its own, or the one this renderer keeps
+// for thumbnails (replaced first when the request hands over another).
 struct RequestSections {
   RequestSection bytes;
-  RequestSection pixels;
-  RequestSections(const RendererControl& control, RequestSection& spare) {
-    if (control.command != static_cast<int32_t>(RendererCommand::kRender)) return;
-    bytes.Map(control.bytesSection, FILE_MAP_READ);
-    if (spare.section && spare.section == HandleFrom(control.pixelSection)) {
-      pixels.Take(spare);
+  RequestSection ownPixels;
+  const RequestSection* pixels = &ownPixels;
+  RequestSections(const RendererControl& control, RequestSection& keptPixels) {
+    if (!IsRender(control.command)) return;
+    if (control.command == static_cast<int32_t>(RendererCommand::kRender)) {
+      bytes.Map(control.bytesSection, FILE_MAP_READ);
+    }
+    if (control.keptPixelSection) keptPixels.Map(control.keptPixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
+    if (control.pixelSection) {
+      ownPixels.Map(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
     } else {
-      pixels.Map(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
+      pixels = &keptPixels;
     }
   }
 };
@@ -226,18 +217,29 @@ RequestBytes FindBytes(const RendererControl& control, const RequestSections& se
   return {sections.bytes.section, static_cast<const char*>(sections.bytes.view)};
 }
 
+// The ending a renderer answers when it is asked to draw a parse it does
+// not hold: none that a render has, so the client takes it for a renderer
+// that failed.
+constexpr int32_t kParseNotHeld = -1;
+
 RenderOutcome Render(RendererControl& control, KeptState& kept, const RequestSections& sections,
-                      const BytesWindow& window) {
+                     const BytesWindow& window) {
+  const bool held = control.command == static_cast<int32_t>(RendererCommand::kRenderHeld);
   if (control.documentId != kept.documentId) {
     kept.parse = KeptParse();
     kept.documentId = control.documentId;
   }
-  const RequestBytes found = FindBytes(control, sections, window);
+  if (held && !kept.parse.document) {
+    return {static_cast<RenderEnd>(kParseNotHeld), {0, 0}, 0};
+  }
+  const RequestBytes found =
+      held ? RequestBytes{nullptr, nullptr} : FindBytes(control, sections, window);
   const char* data = found.bytes;
-  if (!data || !sections.pixels.view) {
+  if ((!held && !data) || !sections.pixels->view) {
     return {RenderEnd::kNoMemory, {0, 0}, 0};
   }
-  const size_t length = static_cast<size_t>(control.bytesLength);
+  const size_t length = held ? 0 : static_cast<size_t>(control.bytesLength);
+  ActOutResentBytes(data, length, kept.parse.document != nullptr);
   ActOutTestFault(data, length, found.section);
   const BudgetClass budgetClass =
       control.budgetClass == static_cast<int32_t>(BudgetClass::kViewer) ? BudgetClass::kViewer
@@ -252,8 +254,8 @@ RenderOutcome Render(RendererControl& control, KeptState& kept, const RequestSec
       &control.cancel,
       &kept.parse,
   };
-  PixelMemory memory = {static_cast<uint8_t*>(sections.pixels.view),
-                        std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing,
+  PixelMemory memory = {static_cast<uint8_t*>(sections.pixels->view),
+                        std::min<uint64_t>(control.pixelBytes, sections.pixels->size), &kept.drawing,
                         &control, LoadCounter(control.takenNumber)};
   RenderOutcome outcome = RunPipeline(request, TargetInSection, &memory);
   outcome.end = static_cast<RenderEnd>(TestEndReport(data, length, static_cast<int32_t>(outcome.end)));
@@ -261,12 +263,11 @@ RenderOutcome Render(RendererControl& control, KeptState& kept, const RequestSec
 }
 
 void Answer(RendererControl& control, KeptState& kept, const RequestSections& sections,
-            const BytesWindow& window, RequestSection& spare) {
+            const BytesWindow& window) {
   RenderOutcome result = {RenderEnd::kDrawn, {0, 0}, 0};
-  if (control.command == static_cast<int32_t>(RendererCommand::kDropDocument)) {
+  if (!IsRender(control.command)) {
     kept.parse = KeptParse();
     kept.documentId = 0;
-    if (control.spareSection) PrepareSpare(control, spare);
   } else {
     result = Render(control, kept, sections, window);
   }
@@ -331,18 +332,15 @@ int main(int argc, char** argv) {
   if (!window.view) return 3;
   if (!ReportStart(*control, done)) return 7;
   KeptState kept;
-  RequestSection spare;
+  RequestSection keptPixels;
   uint32_t answered = 0;
   while (AwaitRequest(*control, request, answered)) {
     const uint32_t number = LoadCounter(control->requestNumber);
     __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
-    const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
-    const RequestSections sections(*control, spare);
-    Answer(*control, kept, sections, window, spare);
+    const RequestSections sections(*control, keptPixels);
+    Answer(*control, kept, sections, window);
     PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
     answered = number;
-    // A spare the request did not draw into will not be asked for.
-    if (render) spare.Release();
   }
   return 5;
 }

@@ -166,3 +166,11 @@ int32_t TestEndReport(const char* bytes, size_t length, int32_t end) {
   const std::string_view text(bytes, length);
   return text.find("<!--renderer-test:lie-->") != std::string_view::npos ? 0x7fff : end;
 }
+
+void ActOutResentBytes(const char* bytes, size_t length, bool parseHeld) {
+  if (!bytes || !parseHeld) return;
+  const std::string_view text(bytes, length);
+  if (text.find("<!--renderer-test:bytes-once-->") != std::string_view::npos) {
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
+}

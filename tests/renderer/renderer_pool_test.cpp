@@ -343,6 +343,77 @@ TEST(RendererPoolTest, ARendererThatLiesAboutTheEndingIsReplacedWithoutBlame) {
   EXPECT_TRUE(DrawsBlue());
 }
 
+// A zoom step draws the parse its renderer holds: the document's bytes go
+// to the renderer only once (a test renderer that is sent them again while
+// it holds their parse ends itself), in the bytes window and in a section
+// of their own.
+TEST(RendererPoolTest, ADocumentsBytesGoToItsRendererOnlyOnce) {
+  const char kOnce[] =
+      "<!--renderer-test:bytes-once--><rect width='100%' height='100%' fill='#00ff00'/>";
+  for (const std::string& text : {Drawing(kOnce), LargerThanTheWindow(kOnce)}) {
+    SCOPED_TRACE(text.size());
+    const SectionBytes bytes(text);
+    volatile int32_t notCancelled = 0;
+    JobState state;
+    state.renderer = nullptr;
+    for (int32_t box : {40, 60, 40}) {
+      const RenderJob job = {&bytes.bytes, box,           box,    kWhiteBackdrop,
+                             BudgetClass::kViewer, &notCancelled, nullptr, nullptr};
+      const RenderResult result = RenderWithRenderer(job, state);
+      EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn) << box;
+      EXPECT_EQ(PixelAt(result.bitmap, result.outcome.size, 2, 2), 0x00FF00u) << box;
+      if (result.bitmap) DeleteObject(result.bitmap);
+    }
+    ReleaseRendererLease(state.renderer);
+  }
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// One thumbnail on the caller's thread, as the plug-in's export draws it.
+RenderResult ThumbnailHere(const std::string& text, int32_t box, uint32_t milliseconds = 600000) {
+  const SectionBytes bytes(text);
+  volatile int32_t cancel = 0;
+  const RenderJob job = {&bytes.bytes, box,     box,    kWhiteBackdrop, BudgetClass::kThumbnail,
+                         &cancel,      nullptr, nullptr};
+  return RenderOnThisThread(job, milliseconds);
+}
+
+// Thumbnails drawn on the caller's thread share the pixel section their
+// renderer keeps, yet each bitmap is the caller's own: every one taken
+// keeps its pixels while later ones, of the same size, a larger and a
+// smaller one, are drawn into that section.
+TEST(RendererPoolTest, ThumbnailsOnTheCallersThreadKeepTheirPixels) {
+  const struct {
+    const char* colour;
+    uint32_t rgb;
+    int32_t box;
+  } cases[] = {
+      {"#ff0000", 0xFF0000, 64}, {"#00ff00", 0x00FF00, 64}, {"#0000ff", 0x0000FF, 200},
+      {"#ffff00", 0xFFFF00, 32}, {"#00ffff", 0x00FFFF, 64},
+  };
+  std::vector<RenderResult> taken;
+  for (const auto& c : cases) {
+    const std::string square =
+        "<rect width='100%' height='100%' fill='" + std::string(c.colour) + "'/>";
+    taken.push_back(ThumbnailHere(Drawing(square.c_str(), 100, 100), c.box));
+    ASSERT_EQ(taken.back().outcome.end, RenderEnd::kDrawn) << c.colour;
+  }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(cases[i].colour);
+    const FittedSize size = taken[i].outcome.size;
+    EXPECT_EQ(size.width, cases[i].box);
+    const std::vector<uint8_t> pixels = PixelsOf(taken[i].bitmap, size);
+    ASSERT_EQ(pixels.size(), 3 * size_t(size.width) * size.height);
+    size_t wrong = 0;
+    for (size_t p = 0; p < pixels.size(); p += 3) {
+      const uint32_t rgb = pixels[p + 2] << 16 | pixels[p + 1] << 8 | pixels[p];
+      if (rgb != cases[i].rgb) wrong += 1;
+    }
+    EXPECT_EQ(wrong, 0u) << "pixels of an earlier thumbnail changed";
+    DeleteObject(taken[i].bitmap);
+  }
+}
+
 // A job whose caller cancels it as soon as a renderer has taken it (a start
 // that the caller cancels ends before any renderer sees the file).
 struct CancelWhenTaken {
@@ -489,5 +560,47 @@ TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
   EXPECT_LE(RendererProcessIds().size(), size_t(kRenderers));
 }
 #endif
+
+// A thumbnail whose caller's wait ends first comes back cancelled; its
+// watch goes on elsewhere, and a file that missed its cancel on a renderer
+// fresh for it is refused there: a later thumbnail of it is refused
+// without a render, and benign files still draw.
+TEST(RendererPoolTest, AThumbnailPastItsCallersWaitIsCancelledAndAHangStillRefused) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::string hanger = Drawing((std::string(kHang) + "<!--abandoned-->").c_str());
+  RenderEnd end = RenderEnd::kDrawn;
+  for (int round = 0; round < 40 && end != RenderEnd::kRefused; ++round) {
+    const RenderResult result = ThumbnailHere(hanger, 50, 200);
+    end = result.outcome.end;
+    EXPECT_EQ(result.bitmap, nullptr);
+    if (end != RenderEnd::kRefused) {
+      EXPECT_EQ(end, RenderEnd::kCancelled);
+      Sleep(100);
+    }
+  }
+  EXPECT_EQ(end, RenderEnd::kRefused);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// A renderer that ended with a request is replaced ahead: a new one starts
+// with no request waiting for it, so the next benign file need not wait
+// for a start.
+TEST(RendererPoolTest, ARendererThatEndedWithARequestIsReplacedAhead) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> before = RendererProcessIds();
+  const Rendered crashed =
+      RenderThroughPool(Drawing((std::string(kCrash) + "<!--replaced ahead-->").c_str()), 50, 50);
+  ASSERT_TRUE(crashed.served);
+  ASSERT_EQ(crashed.result.outcome.end, RenderEnd::kRendererEnded);
+  bool replaced = false;
+  for (int look = 0; look < 600 && !replaced; ++look) {
+    for (DWORD id : RendererProcessIds()) {
+      if (std::count(before.begin(), before.end(), id) == 0) replaced = true;
+    }
+    if (!replaced) Sleep(100);
+  }
+  EXPECT_TRUE(replaced) << "no renderer was started ahead";
+  EXPECT_TRUE(DrawsBlue());
+}
 
 }  // namespace
