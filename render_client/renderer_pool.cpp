@@ -48,6 +48,7 @@ struct Pool {
   // and requests meanwhile fail with the last start's reason.
   uint32_t failedStarts;
   uint64_t failedStartsEver;  // counts up, so a waiter sees a start fail
+  int waitingForShared;       // requests waiting for a shared renderer
   ULONGLONG startNotBefore;
   RenderEnd startFailure;  // one of the endings that say no renderer ran
 };
@@ -147,18 +148,21 @@ bool RunOnItsOwnThread(LPTHREAD_START_ROUTINE work, void* parameter) {
   return true;
 }
 
-bool Starting() {
-  for (const RendererSlot& slot : pool.slots) {
-    if (slot.starting) return true;
-  }
-  return false;
+int StartsInFlight() {
+  int starting = 0;
+  for (const RendererSlot& slot : pool.slots) starting += slot.starting ? 1 : 0;
+  return starting;
 }
 
+bool Starting() { return StartsInFlight() > 0; }
+
 // Under the lock: starts a shared renderer ahead in the slot wanted (or
-// any free one for -1), unless one is starting already or the failed
-// starts' back-off runs.
+// any free one for -1), unless the failed starts' back-off runs or as many
+// start already as requests wait for one (at least one start at a time).
 void StartAheadLocked(int wanted) {
-  if (Starting() || GetTickCount64() < pool.startNotBefore) return;
+  const int starting = StartsInFlight();
+  if (starting > 0 && starting >= pool.waitingForShared) return;
+  if (GetTickCount64() < pool.startNotBefore) return;
   for (int i = 0; i < kRenderers; ++i) {
     RendererSlot& slot = pool.slots[i];
     if (wanted >= 0 && i != wanted) continue;
@@ -261,14 +265,18 @@ Pick AcquireSlot(uint64_t documentId, bool ownRenderer, int retrySlot, uint64_t 
       failure = pool.startFailure;
       break;
     }
-    if (!ownRenderer) StartAheadLocked(retrySlot);
     if (Cancelled(cancel) || (giveUpAt && now >= giveUpAt)) {
       pick = Pick::kCancelled;
       break;
     }
     ULONGLONG wait = giveUpAt ? giveUpAt - now : INFINITE;
     if (backingOff && pool.startNotBefore - now < wait) wait = pool.startNotBefore - now;
+    if (!ownRenderer) {
+      pool.waitingForShared += 1;
+      StartAheadLocked(retrySlot);
+    }
     SleepConditionVariableSRW(&pool.changed, &pool.lock, static_cast<DWORD>(wait), 0);
+    if (!ownRenderer) pool.waitingForShared -= 1;
   }
   ReleaseSRWLockExclusive(&pool.lock);
   return pick;
