@@ -36,13 +36,13 @@ void UseThumbnailSettings(const char* iniPath) {
 // until the deadline; a render still running then is cancelled, and the
 // pool watches the rest of it (renderer_pool.h).
 HBITMAP RenderThumbnail(const wchar_t* path, int width, int height) {
-  DocumentBytes bytes;
-  if (!ReadDocumentBytes(path, bytes)) return nullptr;
+  FileBytes bytes;
+  if (!ReadFileBytes(path, bytes)) return nullptr;
   volatile int32_t cancel = 0;
   const RenderJob job = {&bytes,  width,   height,  kWhiteBackdrop, BudgetClass::kThumbnail,
                          &cancel, nullptr, nullptr};
   const RenderResult result = RenderOnThisThread(job, deadline);
-  ReleaseDocumentBytes(bytes);
+  ReleaseFileBytes(bytes);
   if (result.outcome.end == RenderEnd::kDrawn) return result.bitmap;
   if (result.bitmap) DeleteObject(result.bitmap);
   return nullptr;

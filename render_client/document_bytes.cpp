@@ -44,7 +44,7 @@ size_t ReadInto(HANDLE file, char* memory, size_t size) {
 
 }  // namespace
 
-bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
+bool ReadFileBytes(const wchar_t* path, FileBytes& bytes) {
   bytes = {nullptr, nullptr, 0, 0};
   const FileHandle file{OpenShared(path)};
   if (file.handle == INVALID_HANDLE_VALUE) return false;
@@ -75,7 +75,7 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
   // From here on the bytes are only read, in this process as in a renderer.
   if (length > 0) bytes.data = static_cast<const char*>(MapViewOfFile(bytes.section, FILE_MAP_READ, 0, 0, 0));
   if (!bytes.data) {
-    ReleaseDocumentBytes(bytes);
+    ReleaseFileBytes(bytes);
     return false;
   }
   bytes.length = length;
@@ -83,7 +83,7 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
   return true;
 }
 
-void ReleaseDocumentBytes(DocumentBytes& bytes) {
+void ReleaseFileBytes(FileBytes& bytes) {
   if (!bytes.section) {
     delete[] bytes.data;
   } else {

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct DocumentBytes {
+struct FileBytes {
   HANDLE section;    // null: the bytes are in this process's own memory
   const char* data;  // that memory, or a read-only view of the whole section
   size_t length;
@@ -24,6 +24,6 @@ struct DocumentBytes {
 // False (with bytes all empty) for a missing, unreadable or empty file, one
 // larger than the decoder's bound (decode.h), or no memory for it. Long
 // absolute paths are opened in their \\?\ form (long_path.h).
-bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes);
+bool ReadFileBytes(const wchar_t* path, FileBytes& bytes);
 // Unmaps the view and closes the section; an empty one is allowed.
-void ReleaseDocumentBytes(DocumentBytes& bytes);
+void ReleaseFileBytes(FileBytes& bytes);

@@ -21,7 +21,7 @@ enum class JobStage : int32_t {
 };
 
 struct RenderJob {
-  const DocumentBytes* bytes;
+  const FileBytes* bytes;
   int32_t boxWidth;
   int32_t boxHeight;
   Backdrop backdrop;

@@ -6,7 +6,7 @@
 //   RequestRender -> pending ---> takes it, clears the cancel flag, runs it
 //   (cancels the running job)     without the lock
 //   TakeRender   <- result  <---- keeps it if it is the newest, posts notify
-//   CloseRenderDocument --------> sees closing, ends; the last of the two
+//   CloseFileRenders --------> sees closing, ends; the last of the two
 //                                 references frees the document
 //   WaitForParseVerdict <- stage <- the job's stages as it reaches them
 //
@@ -26,8 +26,8 @@
 #include "render_client/render_job.h"
 #include "render_client/renderer_pool.h"
 
-struct RenderDocument {
-  DocumentBytes bytes;
+struct FileRenders {
+  FileBytes bytes;
   JobState state;  // the worker's alone while it runs
 
   CRITICAL_SECTION lock;          // guards everything below
@@ -54,14 +54,14 @@ namespace {
 
 constexpr SIZE_T kWorkerStack = 1 << 20;
 
-void DropResult(RenderDocument* document) {
+void DropResult(FileRenders* document) {
   if (document->hasResult && document->result.bitmap) DeleteObject(document->result.bitmap);
   document->hasResult = false;
 }
 
-void FreeDocument(RenderDocument* document) {
+void FreeDocument(FileRenders* document) {
   ReleaseRendererLease(document->state.renderer);
-  ReleaseDocumentBytes(document->bytes);
+  ReleaseFileBytes(document->bytes);
   DropResult(document);
   DeleteCriticalSection(&document->lock);
   delete document;
@@ -69,7 +69,7 @@ void FreeDocument(RenderDocument* document) {
 
 // Drops a reference; the last one frees the document. Called under the lock,
 // which it leaves.
-void ReleaseLocked(RenderDocument* document) {
+void ReleaseLocked(FileRenders* document) {
   const bool last = --document->references == 0;
   LeaveCriticalSection(&document->lock);
   if (last) FreeDocument(document);
@@ -77,19 +77,19 @@ void ReleaseLocked(RenderDocument* document) {
 
 // A request not yet taken by the worker is finished the moment it is
 // dropped; waiters hear of it.
-void DropPendingLocked(RenderDocument* document) {
+void DropPendingLocked(FileRenders* document) {
   if (!document->hasPending) return;
   document->hasPending = false;
   document->finishedUpTo = document->lastTicket;
   WakeAllConditionVariable(&document->jobFinished);
 }
 
-bool IsFinishedLocked(const RenderDocument* document, uint32_t ticket) {
+bool IsFinishedLocked(const FileRenders* document, uint32_t ticket) {
   return ticket <= document->finishedUpTo && ticket != document->runningTicket;
 }
 
 // Waits for a request under the lock; false once the document is closing.
-bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& ticket) {
+bool TakePending(FileRenders* document, RenderRequest& request, uint32_t& ticket) {
   while (!document->closing && !document->hasPending) {
     SleepConditionVariableCS(&document->workArrived, &document->lock, INFINITE);
   }
@@ -106,7 +106,7 @@ bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& tic
 
 // The running job's stages, from the worker while it runs the job.
 void ReachedStage(void* context, JobStage stage) {
-  auto* document = static_cast<RenderDocument*>(context);
+  auto* document = static_cast<FileRenders*>(context);
   EnterCriticalSection(&document->lock);
   document->runningStage = stage;
   if (stage == JobStage::kParsing) document->parseBegan = GetTickCount64();
@@ -116,7 +116,7 @@ void ReachedStage(void* context, JobStage stage) {
 
 // Keeps the outcome when its request is still the newest (else nobody will
 // take it), and marks the request finished. Under the lock.
-void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderResult& finished) {
+void FinishLocked(FileRenders* document, uint32_t ticket, const RenderResult& finished) {
   const bool newest = ticket == document->lastTicket && !document->closing;
   if (newest) {
     DropResult(document);
@@ -152,7 +152,7 @@ RenderResult RunGuarded(const RenderJob& job, JobState& state) {
 }
 
 DWORD WINAPI WorkerMain(void* parameter) {
-  auto* document = static_cast<RenderDocument*>(parameter);
+  auto* document = static_cast<FileRenders*>(parameter);
   EnterCriticalSection(&document->lock);
   // Read now: the document may be gone by the time the thread exits.
   const HMODULE module = document->workerModule;
@@ -174,7 +174,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
 }
 
 // The worker takes a reference on this module, dropped as it exits.
-bool StartWorkerLocked(RenderDocument* document) {
+bool StartWorkerLocked(FileRenders* document) {
   HMODULE module = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(&WorkerMain), &module)) {
@@ -195,11 +195,11 @@ bool StartWorkerLocked(RenderDocument* document) {
 
 }  // namespace
 
-RenderDocument* OpenRenderDocument(const wchar_t* path) {
+FileRenders* OpenFileRenders(const wchar_t* path) {
   if (!path) return nullptr;
-  auto* document = new (std::nothrow) RenderDocument{};
+  auto* document = new (std::nothrow) FileRenders{};
   if (!document) return nullptr;
-  if (!ReadDocumentBytes(path, document->bytes)) {
+  if (!ReadFileBytes(path, document->bytes)) {
     delete document;
     return nullptr;
   }
@@ -210,7 +210,7 @@ RenderDocument* OpenRenderDocument(const wchar_t* path) {
   return document;
 }
 
-void CloseRenderDocument(RenderDocument* document) {
+void CloseFileRenders(FileRenders* document) {
   if (!document) return;
   EnterCriticalSection(&document->lock);
   document->closing = true;
@@ -221,7 +221,7 @@ void CloseRenderDocument(RenderDocument* document) {
   ReleaseLocked(document);
 }
 
-uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
+uint32_t RequestRender(FileRenders* document, const RenderRequest& request) {
   EnterCriticalSection(&document->lock);
   uint32_t ticket = 0;
   if (document->workerStarted || StartWorkerLocked(document)) {
@@ -239,7 +239,7 @@ uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
   return ticket;
 }
 
-bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds) {
+bool WaitForRender(FileRenders* document, uint32_t ticket, uint32_t milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   EnterCriticalSection(&document->lock);
   // No request has ticket 0 (or one not given yet): nothing to wait for.
@@ -255,7 +255,7 @@ bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseco
   return finished;
 }
 
-ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+ParseVerdict WaitForParseVerdict(FileRenders* document, uint32_t ticket,
                                  uint32_t handOverMilliseconds, uint32_t parseMilliseconds) {
   const ULONGLONG called = GetTickCount64();
   EnterCriticalSection(&document->lock);
@@ -285,7 +285,7 @@ ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
   return verdict;
 }
 
-bool TakeRender(RenderDocument* document, RenderResult* result) {
+bool TakeRender(FileRenders* document, RenderResult* result) {
   EnterCriticalSection(&document->lock);
   if (document->hasResult && document->result.ticket != document->lastTicket) DropResult(document);
   const bool taken = document->hasResult;
@@ -297,7 +297,7 @@ bool TakeRender(RenderDocument* document, RenderResult* result) {
   return taken;
 }
 
-void CancelRender(RenderDocument* document) {
+void CancelRender(FileRenders* document) {
   EnterCriticalSection(&document->lock);
   DropPendingLocked(document);
   if (document->runningTicket != 0) {

@@ -16,15 +16,15 @@
 #include "raster/composite.h"
 #include "raster/render_outcome.h"
 
-struct RenderDocument;
+struct FileRenders;
 
 // Null when the file cannot be read (missing, locked, too large to hold).
 // The file is opened with read, write and delete sharing, so a download in
 // progress or a file an editor holds can be shown.
-RenderDocument* OpenRenderDocument(const wchar_t* path);
+FileRenders* OpenFileRenders(const wchar_t* path);
 // Cancels what runs and returns at once; the render's thread lets go of the
 // document on its own. Null is allowed.
-void CloseRenderDocument(RenderDocument* document);
+void CloseFileRenders(FileRenders* document);
 
 struct RenderRequest {
   int32_t boxWidth;
@@ -49,10 +49,10 @@ struct RenderResult {
 
 // Starts a render and returns its ticket (never 0); an older one still
 // running is cancelled. 0 when nothing could be started.
-uint32_t RequestRender(RenderDocument* document, const RenderRequest& request);
+uint32_t RequestRender(FileRenders* document, const RenderRequest& request);
 // True when the request with this ticket has finished (in any status) within
 // milliseconds.
-bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds);
+bool WaitForRender(FileRenders* document, uint32_t ticket, uint32_t milliseconds);
 
 // What a wait learnt of whether the request's file is a drawing.
 enum class ParseVerdict : int32_t {
@@ -65,10 +65,10 @@ enum class ParseVerdict : int32_t {
 // begins (a renderer takes it, which may first have to start), then for at
 // most parseMilliseconds of parse from then, or from the call if that is
 // later. Only a render that has finished tells that a file failed.
-ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+ParseVerdict WaitForParseVerdict(FileRenders* document, uint32_t ticket,
                                  uint32_t handOverMilliseconds, uint32_t parseMilliseconds);
 // The finished result of the newest request, once; false when there is none
 // (still running, or already taken). Older results are dropped, their
 // bitmaps deleted.
-bool TakeRender(RenderDocument* document, RenderResult* result);
-void CancelRender(RenderDocument* document);
+bool TakeRender(FileRenders* document, RenderResult* result);
+void CancelRender(FileRenders* document);

@@ -4,12 +4,12 @@ add_library(dorpane_renderer_policy STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_po
 target_include_directories(dorpane_renderer_policy PUBLIC ${PROJECT_SOURCE_DIR})
 dorpane_warnings(dorpane_renderer_policy)
 if(WIN32)
-  add_library(dorpane_renderer_client STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_process.cpp
+  add_library(dorpane_renderers STATIC ${CMAKE_CURRENT_LIST_DIR}/renderer_process.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/renderer_link.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/renderer_pool.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/section_security.cpp
                                              ${CMAKE_CURRENT_LIST_DIR}/file_key.cpp)
-  target_link_libraries(dorpane_renderer_client PUBLIC dorpane_renderer_policy dorpane_raster
+  target_link_libraries(dorpane_renderers PUBLIC dorpane_renderer_policy dorpane_raster
                                                        gdi32 user32 bcrypt)
-  dorpane_warnings(dorpane_renderer_client)
+  dorpane_warnings(dorpane_renderers)
 endif()

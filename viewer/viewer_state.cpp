@@ -208,7 +208,7 @@ void ShowScaled(ViewerState* state, HWND window) {
 }
 
 void DropPicture(ViewerState* state, HWND window) {
-  CloseRenderDocument(state->document);
+  CloseFileRenders(state->document);
   state->document = nullptr;
   EndProgress(state, window);
   if (state->raster) DeleteObject(state->raster);
@@ -237,7 +237,7 @@ ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t 
 
 void DestroyViewerState(ViewerState* state) {
   if (state == nullptr) return;
-  CloseRenderDocument(state->document);
+  CloseFileRenders(state->document);
   if (state->raster) DeleteObject(state->raster);
   std::free(state->path);
   std::free(state);
@@ -273,7 +273,7 @@ FileVerdict OpenViewerFile(ViewerState* state, HWND window) {
   state->scrollX = 0;
   state->scrollY = 0;
   TellFit(state, window, true);
-  state->document = OpenRenderDocument(state->path);
+  state->document = OpenFileRenders(state->path);
   if (!state->document) {
     InvalidateRect(window, nullptr, FALSE);
     return FileVerdict::kUnrenderable;

@@ -7,7 +7,7 @@
 // the window at the time of the call. Zoom 1.0 means the drawing is fitted
 // into the client area; zoom z fits it into a box z times the client size.
 //
-// The file is read once per load into a RenderDocument; renders run off this
+// The file is read once per load into a FileRenders; renders run off this
 // thread (render_requests.h). Each operation asks for a render and waits a
 // moment for it (render_wait.h: not at all when the window's last render
 // says it would be too slow): a render done by then is shown in the same
@@ -56,7 +56,7 @@ struct ViewerState {
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
   ViewerBackground background;  // what the raster is (or is being) composited onto
-  RenderDocument* document;     // the file's bytes, read at load; null when unreadable
+  FileRenders* document;     // the file's bytes, read at load; null when unreadable
   int32_t bitmapWidth, bitmapHeight;  // the raster's own size
   uint32_t ticket;                    // the render in flight, 0 when none
   ViewerView shownView;               // the view the raster was drawn for

@@ -32,7 +32,7 @@ std::string Filled(const char* colour) {
 
 // A file's bytes in a pagefile-backed section, as the plug-in holds them.
 struct SectionBytes {
-  DocumentBytes bytes = {};
+  FileBytes bytes = {};
   explicit SectionBytes(const std::string& text) {
     static std::atomic<uint64_t> nextId{1};
     bytes.section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,

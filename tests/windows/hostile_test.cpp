@@ -19,7 +19,7 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
     const std::wstring path = folder.Write(Widened(hostile.name), hostile.bytes);
     for (const int32_t box : {256, 1024}) {
       // As the thumbnail export asks: opened, one request, waited for, closed.
-      RenderDocument* document = OpenRenderDocument(path.c_str());
+      FileRenders* document = OpenFileRenders(path.c_str());
       ASSERT_NE(document, nullptr) << hostile.name;
       const RenderRequest request = {box,    box, kWhiteBackdrop, BudgetClass::kThumbnail,
                                      nullptr, 0};
@@ -31,7 +31,7 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
       EXPECT_EQ(result.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
       EXPECT_NE(result.outcome.end, RenderEnd::kCancelled) << hostile.name << " at " << box;
       if (result.bitmap) DeleteObject(result.bitmap);
-      CloseRenderDocument(document);
+      CloseFileRenders(document);
     }
   }
 }

@@ -25,9 +25,9 @@ const char kHalfRed[] =
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 
 struct CloseDocument {
-  void operator()(RenderDocument* document) const { CloseRenderDocument(document); }
+  void operator()(FileRenders* document) const { CloseFileRenders(document); }
 };
-using Document = std::unique_ptr<RenderDocument, CloseDocument>;
+using Document = std::unique_ptr<FileRenders, CloseDocument>;
 
 struct Rendered {
   RenderResult result{0, {RenderEnd::kRendererEnded, {0, 0}, 0}, nullptr, 0};
@@ -43,7 +43,7 @@ struct Rendered {
 
 // One render of an open document, as the thumbnail and the viewer ask for
 // it: requested, waited for and taken.
-void RenderOnce(RenderDocument* document, int32_t boxWidth, int32_t boxHeight, Rendered& out,
+void RenderOnce(FileRenders* document, int32_t boxWidth, int32_t boxHeight, Rendered& out,
                 const Backdrop& backdrop = kWhiteBackdrop,
                 BudgetClass budgetClass = BudgetClass::kThumbnail) {
   const RenderRequest request = {boxWidth, boxHeight, backdrop, budgetClass, nullptr, 0};
@@ -60,7 +60,7 @@ void RenderOnce(RenderDocument* document, int32_t boxWidth, int32_t boxHeight, R
 // The file opened, drawn once into the box and closed, as a thumbnail is.
 void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out,
             const Backdrop& backdrop = kWhiteBackdrop) {
-  const Document document(OpenRenderDocument(path.c_str()));
+  const Document document(OpenFileRenders(path.c_str()));
   ASSERT_NE(document, nullptr);
   RenderOnce(document.get(), boxWidth, boxHeight, out, backdrop);
 }
@@ -123,9 +123,9 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, AFileThatCannotBeReadOpensNoDocument) {
   // Nothing to parse: the caller shows "SVG unavailable" without a request.
-  EXPECT_EQ(OpenRenderDocument(folder.PathOf(L"missing.svg").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(folder.Write(L"empty.svg", "").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(folder.path().c_str()), nullptr) << "a folder";
+  EXPECT_EQ(OpenFileRenders(folder.PathOf(L"missing.svg").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.Write(L"empty.svg", "").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.path().c_str()), nullptr) << "a folder";
 }
 
 TEST_F(RenderTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
@@ -382,7 +382,7 @@ TEST_F(RenderTest, AKeptDocumentDrawsEveryStepAsAFreshDocumentWould) {
   } steps[] = {{440, kWhiteBackdrop}, {440, checkerboard}, {363, checkerboard},
                {400, dark},           {201, kWhiteBackdrop}, {200, kWhiteBackdrop},
                {2900, checkerboard},  {300, checkerboard}};
-  const Document kept(OpenRenderDocument(path.c_str()));
+  const Document kept(OpenFileRenders(path.c_str()));
   ASSERT_NE(kept, nullptr);
   for (const auto& [box, backdrop] : steps) {
     SCOPED_TRACE(testing::Message() << "box " << box << " square " << backdrop.square);
@@ -390,7 +390,7 @@ TEST_F(RenderTest, AKeptDocumentDrawsEveryStepAsAFreshDocumentWould) {
     RenderOnce(kept.get(), box, box, again, backdrop, BudgetClass::kViewer);
     ASSERT_NE(again.result.bitmap, nullptr);
     ASSERT_EQ(again.result.outcome.size.width, box);
-    const Document other(OpenRenderDocument(path.c_str()));
+    const Document other(OpenFileRenders(path.c_str()));
     ASSERT_NE(other, nullptr);
     RenderOnce(other.get(), box, box, fresh, backdrop, BudgetClass::kViewer);
     ASSERT_NE(fresh.result.bitmap, nullptr);
