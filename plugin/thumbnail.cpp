@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render_client/document_bytes.h"
+#include "render_client/file_bytes.h"
 #include "render_client/render_job.h"
 #include "render_client/renderer_pool.h"
 

@@ -1,4 +1,4 @@
-#include "render_client/document_bytes.h"
+#include "render_client/file_bytes.h"
 
 #include <atomic>
 #include <new>

@@ -18,7 +18,7 @@
 // The worker holds a reference on this module for its life and drops it as
 // its last act (FreeLibraryAndExitThread), so the host may unload the plug-in
 // while a render runs: the code stays until the worker is gone.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <algorithm>
 #include <new>

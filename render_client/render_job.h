@@ -1,4 +1,4 @@
-// One render of a document's bytes, as the worker behind render_requests.h
+// One render of a document's bytes, as the worker behind file_renders.h
 // or a thumbnail on the host's thread hands it to the renderer pool
 // (renderer_pool.h): always drawn in a renderer process, never in the
 // host's. When no renderer can run, the ending says why.
@@ -10,8 +10,8 @@
 
 #include "raster/fit.h"
 #include "raster/pipeline.h"
-#include "render_client/document_bytes.h"
-#include "render_client/render_requests.h"
+#include "render_client/file_bytes.h"
+#include "render_client/file_renders.h"
 
 // How far a job has got toward knowing whether its file is a drawing.
 enum class JobStage : int32_t {

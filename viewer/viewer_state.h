@@ -8,7 +8,7 @@
 // into the client area; zoom z fits it into a box z times the client size.
 //
 // The file is read once per load into a FileRenders; renders run off this
-// thread (render_requests.h). Each operation asks for a render and waits a
+// thread (file_renders.h). Each operation asks for a render and waits a
 // moment for it (render_wait.h: not at all when the window's last render
 // says it would be too slow): a render done by then is shown in the same
 // message. Else the window shows the last picture scaled to the new view at
@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 #include "viewer/background.h"
 #include "viewer/render_wait.h"
 

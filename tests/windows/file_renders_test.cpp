@@ -4,7 +4,7 @@
 // only one whose picture is kept, cancels that end renders the budget would
 // let run for minutes, and no thread or handle left once documents close,
 // even while their renders still run.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <gtest/gtest.h>
 

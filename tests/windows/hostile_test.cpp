@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/hostile_files.h"
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 #include "temp_folder.h"
 
 namespace {

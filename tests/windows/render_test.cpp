@@ -2,7 +2,7 @@
 // render client, a request for a box, the wait and the take, with the renderer
 // program beside this test as it lies beside the plug-in. The DIB section
 // that comes back is read through GetObject.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <gtest/gtest.h>
 #include <lunasvg.h>
