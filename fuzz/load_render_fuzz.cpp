@@ -22,11 +22,11 @@ PipelineTarget InPlace(void* context, FittedSize size) {
 
 const Backdrop kBackdrops[] = {kWhiteBackdrop, {255, 204, 8}, {64, 64, 0}, {255, 204, 3}};
 
-PipelineStatus Run(const char* bytes, size_t length, int32_t box, const Backdrop& backdrop,
-                   BudgetClass budgetClass, KeptDocument* kept) {
+RenderEnd Run(const char* bytes, size_t length, int32_t box, const Backdrop& backdrop,
+                   BudgetClass budgetClass, KeptParse* kept) {
   std::vector<uint8_t> pixels;
   const PipelineRequest request = {bytes, length, box, box, backdrop, budgetClass, nullptr, kept};
-  return RunPipeline(request, InPlace, &pixels).status;
+  return RunPipeline(request, InPlace, &pixels).end;
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Sizes stay small: the fuzzer looks for faults, not for slow large rasters.
   const int32_t first = 48 + static_cast<int32_t>((pick >> 2) & 7) * 8;
   const int32_t step = (pick & 0x20) ? first + 8 : first / 2 + 1;
-  KeptDocument kept;
-  const PipelineStatus drawn = Run(bytes, size, first, kWhiteBackdrop, BudgetClass::kViewer, &kept);
+  KeptParse kept;
+  const RenderEnd drawn = Run(bytes, size, first, kWhiteBackdrop, BudgetClass::kViewer, &kept);
   // A refusal costs the viewer's whole budget, so only what can end
   // otherwise runs: a refused parse is refused again, and a render refused
   // at one size is refused again at that size or a larger one.
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same size onto another backdrop composites the kept picture; another
   // size draws the kept parse again (a smaller one after a refusal, as a
   // user zooms out of a drawing too costly at its size).
-  if (drawn == PipelineStatus::kDrawn) {
+  if (drawn == RenderEnd::kDrawn) {
     Run(bytes, size, first, kBackdrops[(pick >> 6) & 3], BudgetClass::kViewer, &kept);
   }
-  if (drawn == PipelineStatus::kDrawn || step < first) {
+  if (drawn == RenderEnd::kDrawn || step < first) {
     Run(bytes, size, step, kBackdrops[pick & 3], BudgetClass::kViewer, &kept);
   }
   return 0;

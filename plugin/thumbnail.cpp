@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render_client/render_requests.h"
+#include "render_client/file_bytes.h"
+#include "render_client/render_job.h"
+#include "render_client/renderer_pool.h"
 
 namespace {
 
@@ -29,15 +31,19 @@ void UseThumbnailSettings(const char* iniPath) {
   deadline = static_cast<uint32_t>(milliseconds >= 0 ? milliseconds : kDefaultDeadline);
 }
 
+// The thumbnail is drawn on the caller's thread, with no thread of ours
+// started for it: the bytes are read, handed to a renderer, and waited for
+// until the deadline; a render still running then is cancelled, and the
+// pool watches the rest of it (renderer_pool.h).
 HBITMAP RenderThumbnail(const wchar_t* path, int width, int height) {
-  RenderDocument* document = OpenRenderDocument(path);
-  if (!document) return nullptr;
-  const RenderRequest request = {width, height, kWhiteBackdrop, BudgetClass::kThumbnail, nullptr, 0};
-  const uint32_t ticket = RequestRender(document, request);
-  RenderResult result{};
-  const bool drawn = ticket != 0 && WaitForRender(document, ticket, deadline) &&
-                     TakeRender(document, &result) && result.status == RenderStatus::kDrawn;
-  // Closing cancels a render still running; the worker lets go of it.
-  CloseRenderDocument(document);
-  return drawn ? result.bitmap : nullptr;
+  FileBytes bytes;
+  if (!ReadFileBytes(path, bytes)) return nullptr;
+  volatile int32_t cancel = 0;
+  const RenderJob job = {&bytes,  width,   height,  kWhiteBackdrop, BudgetClass::kThumbnail,
+                         &cancel, nullptr, nullptr};
+  const RenderResult result = RenderOnThisThread(job, deadline);
+  ReleaseFileBytes(bytes);
+  if (result.outcome.end == RenderEnd::kDrawn) return result.bitmap;
+  if (result.bitmap) DeleteObject(result.bitmap);
+  return nullptr;
 }

@@ -2,8 +2,9 @@
 // the thumbnail's budget and a deadline.
 //
 // The host asks for thumbnails on any of its threads, many at once, and waits
-// for each. Every call reads the file once and renders on a worker of its
-// own (render_requests.h); the call waits up to the deadline and otherwise
+// for each. Every call reads the file once and hands it to a renderer on
+// the caller's own thread, with no thread of ours started for it
+// (renderer_pool.h); the call waits up to the deadline and otherwise
 // cancels the render and gives no bitmap, so no file holds the host's thread
 // longer than that. The deadline is thumbnail_deadline in milliseconds in
 // section [dorpane] of the host's settings file, 1500 when not set.

@@ -38,7 +38,7 @@ Placement PlaceDocument(const lunasvg::Document& document, int32_t width, int32_
                                       root.getAttribute("preserveAspectRatio")));
 }
 
-DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
+RenderEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) {
   const int32_t width = bitmap.width();
   const int32_t height = bitmap.height();
   AllowRaster(width, height);
@@ -46,12 +46,12 @@ DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap) 
     const Placement place = PlaceDocument(document, width, height);
     document.render(bitmap,
                     lunasvg::Matrix(place.scaleX, 0, 0, place.scaleY, place.x, place.y));
-    return DrawEnd::kDrawn;
+    return RenderEnd::kDrawn;
   } catch (const std::bad_alloc&) {
-    return DrawEnd::kNoMemory;
+    return RenderEnd::kNoMemory;
   } catch (const std::exception&) {
     // Everything else the library throws is a refusal of what the drawing
     // would cost, whether or not the budget's own record says so.
-    return DrawEnd::kRefused;
+    return RenderEnd::kOverBudget;
   }
 }

@@ -13,16 +13,11 @@
 #include <memory>
 
 #include "raster/fit.h"
+#include "raster/render_outcome.h"
 
 // Null when the bytes do not decode, do not parse, or the budget runs out.
 // Never throws.
 std::unique_ptr<lunasvg::Document> LoadGuardedDocument(const char* data, size_t length);
-
-enum class DrawEnd {
-  kDrawn,
-  kRefused,   // the budget ran out (or the library refused the drawing's cost)
-  kNoMemory,  // an allocation failed
-};
 
 // Where the whole document goes in a width x height raster: by its root's
 // viewBox and preserveAspectRatio (PlaceInRaster). Never throws.
@@ -30,5 +25,7 @@ Placement PlaceDocument(const lunasvg::Document& document, int32_t width, int32_
 
 // Draws the whole document into the bitmap, placed by PlaceDocument, over
 // what the bitmap holds: zeros (transparent) or a drawing to paint over. The
-// raster itself is allowed beyond the budget's memory cap. Never throws.
-DrawEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);
+// raster itself is allowed beyond the budget's memory cap. kDrawn,
+// kOverBudget when the budget ran out or the library refused the drawing's
+// cost (the caller tells a cancel apart), or kNoMemory. Never throws.
+RenderEnd DrawGuarded(const lunasvg::Document& document, lunasvg::Bitmap& bitmap);

@@ -13,19 +13,19 @@
 #include "raster/document_budget.h"
 #include "raster/document_load.h"
 
-KeptDocument::KeptDocument() = default;
-KeptDocument::~KeptDocument() = default;
-KeptDocument::KeptDocument(KeptDocument&&) noexcept = default;
-KeptDocument& KeptDocument::operator=(KeptDocument&&) noexcept = default;
+KeptParse::KeptParse() = default;
+KeptParse::~KeptParse() = default;
+KeptParse::KeptParse(KeptParse&&) noexcept = default;
+KeptParse& KeptParse::operator=(KeptParse&&) noexcept = default;
 
 namespace {
 
 bool CancelSet(const volatile int32_t* cancel) { return cancel != nullptr && *cancel != 0; }
 
 // Why a step gave nothing. The cancel flag, once set, explains any refusal.
-PipelineStatus Refusal(bool refused, const volatile int32_t* cancel, PipelineStatus otherwise) {
+RenderEnd Refusal(bool refused, const volatile int32_t* cancel, RenderEnd otherwise) {
   if (!refused) return otherwise;
-  return CancelSet(cancel) ? PipelineStatus::kCancelled : PipelineStatus::kOverBudget;
+  return CancelSet(cancel) ? RenderEnd::kCancelled : RenderEnd::kOverBudget;
 }
 
 struct Run {
@@ -33,7 +33,7 @@ struct Run {
   const BudgetLimits limits;
   DocumentBudget budget;
   uint64_t allowedWork = 0;  // the raster's clearing, given on top of the limit
-  PipelineResult result{PipelineStatus::kUnreadable, {0, 0}, 0};
+  RenderOutcome result{RenderEnd::kNotADrawing, {0, 0}, 0};
 
   explicit Run(const PipelineRequest& pipelineRequest)
       : request(pipelineRequest),
@@ -44,12 +44,12 @@ struct Run {
 // The kept document when there is one, else the parse of the bytes, which
 // is then kept if the caller asked to keep it.
 const lunasvg::Document* DocumentOf(Run& run, std::unique_ptr<lunasvg::Document>& parsed) {
-  KeptDocument* kept = run.request.kept;
+  KeptParse* kept = run.request.kept;
   if (kept && kept->document) return kept->document.get();
   parsed = LoadGuardedDocument(run.request.bytes, run.request.length);
   if (!parsed) {
-    run.result.status =
-        Refusal(run.budget.counts.spent, run.request.cancel, PipelineStatus::kUnreadable);
+    run.result.end =
+        Refusal(run.budget.counts.spent, run.request.cancel, RenderEnd::kNotADrawing);
     return nullptr;
   }
   if (!kept) return parsed.get();
@@ -65,7 +65,7 @@ bool SameSize(FittedSize a, FittedSize b) { return a.width == b.width && a.heigh
 // (thumbnails are not asked for twice); a picture too large to keep, or
 // memory that cannot be had, only means the next one draws.
 void KeepPicture(const PipelineRequest& request, const uint8_t* premultiplied, FittedSize size) {
-  KeptDocument* kept = request.kept;
+  KeptParse* kept = request.kept;
   if (!kept) return;
   const size_t bytes = 4 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
   kept->picture = std::vector<uint8_t>();
@@ -85,20 +85,20 @@ void DrawAndComposite(Run& run, std::unique_ptr<lunasvg::Document>& parsed,
   const FittedSize size = run.result.size;
   const PipelineTarget target = targetFor(context, size);
   if (!target.premultiplied || !target.rows) {
-    run.result.status = PipelineStatus::kNoMemory;
+    run.result.end = RenderEnd::kNoMemory;
     return;
   }
-  KeptDocument* kept = run.request.kept;
+  KeptParse* kept = run.request.kept;
   const uint8_t* drawn = target.premultiplied;
   if (kept && !kept->picture.empty() && SameSize(kept->pictureSize, size)) {
     drawn = kept->picture.data();
   } else {
     lunasvg::Bitmap bitmap(target.premultiplied, size.width, size.height, 4 * size.width);
     run.allowedWork = RasterWorkUnits(size.width, size.height);
-    const DrawEnd end = bitmap.isNull() ? DrawEnd::kNoMemory : DrawGuarded(document, bitmap);
-    if (end != DrawEnd::kDrawn) {
-      const bool refused = end == DrawEnd::kRefused || run.budget.counts.spent;
-      run.result.status = Refusal(refused, run.request.cancel, PipelineStatus::kNoMemory);
+    const RenderEnd end = bitmap.isNull() ? RenderEnd::kNoMemory : DrawGuarded(document, bitmap);
+    if (end != RenderEnd::kDrawn) {
+      const bool refused = end == RenderEnd::kOverBudget || run.budget.counts.spent;
+      run.result.end = Refusal(refused, run.request.cancel, RenderEnd::kNoMemory);
       return;
     }
     // Before the pass, which may write the rows over these pixels.
@@ -109,7 +109,7 @@ void DrawAndComposite(Run& run, std::unique_ptr<lunasvg::Document>& parsed,
   parsed.reset();
   CompositePremultiplied(drawn, 4 * static_cast<size_t>(size.width), size.width, size.height,
                          target.rows, BgrRowStride(size.width), run.request.backdrop);
-  run.result.status = PipelineStatus::kDrawn;
+  run.result.end = RenderEnd::kDrawn;
 }
 
 void Steps(Run& run, std::unique_ptr<lunasvg::Document>& parsed, PipelineTargetFor targetFor,
@@ -121,13 +121,13 @@ void Steps(Run& run, std::unique_ptr<lunasvg::Document>& parsed, PipelineTargetF
   if (!(width > 0) || !(height > 0)) return;
   run.result.size = FitIntoBox(width, height, run.request.boxWidth, run.request.boxHeight);
   if (run.result.size.width < 1 || run.result.size.height < 1) {
-    run.result.status = PipelineStatus::kEmptyFit;
+    run.result.end = RenderEnd::kEmptyFit;
     return;
   }
   DrawAndComposite(run, parsed, *document, targetFor, context);
 }
 
-PipelineResult RunGuarded(const PipelineRequest& request, PipelineTargetFor targetFor,
+RenderOutcome RunGuarded(const PipelineRequest& request, PipelineTargetFor targetFor,
                           void* context) {
   Run run(request);
   {
@@ -139,7 +139,7 @@ PipelineResult RunGuarded(const PipelineRequest& request, PipelineTargetFor targ
     } catch (const std::bad_alloc&) {
       // Outside the guarded load and draw only the library's bitmap wrapper
       // and the caller's target allocate.
-      run.result.status = PipelineStatus::kNoMemory;
+      run.result.end = RenderEnd::kNoMemory;
     }
   }
   run.result.work = run.limits.workUnits + run.allowedWork - run.budget.counts.work;
@@ -148,10 +148,10 @@ PipelineResult RunGuarded(const PipelineRequest& request, PipelineTargetFor targ
 
 }  // namespace
 
-PipelineResult RunPipeline(const PipelineRequest& request, PipelineTargetFor targetFor,
+RenderOutcome RunPipeline(const PipelineRequest& request, PipelineTargetFor targetFor,
                            void* context) {
   // A render cancelled before it starts is not begun: a drawing whose render
   // charges nothing would otherwise still come out.
-  if (CancelSet(request.cancel)) return {PipelineStatus::kCancelled, {0, 0}, 0};
+  if (CancelSet(request.cancel)) return {RenderEnd::kCancelled, {0, 0}, 0};
   return RunGuarded(request, targetFor, context);
 }

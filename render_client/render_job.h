@@ -1,6 +1,7 @@
-// One render of a document's bytes, run by the worker behind
-// render_requests.h, always in a renderer process: the host's process never
-// parses or draws a file. When no renderer can run, the outcome says why.
+// One render of a document's bytes, as the worker behind file_renders.h
+// or a thumbnail on the host's thread hands it to the renderer pool
+// (renderer_pool.h): always drawn in a renderer process, never in the
+// host's. When no renderer can run, the ending says why.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +10,8 @@
 
 #include "raster/fit.h"
 #include "raster/pipeline.h"
-#include "render_client/document_bytes.h"
-#include "render_client/unavailable_reason.h"
+#include "render_client/file_bytes.h"
+#include "render_client/file_renders.h"
 
 // How far a job has got toward knowing whether its file is a drawing.
 enum class JobStage : int32_t {
@@ -20,7 +21,7 @@ enum class JobStage : int32_t {
 };
 
 struct RenderJob {
-  const DocumentBytes* bytes;
+  const FileBytes* bytes;
   int32_t boxWidth;
   int32_t boxHeight;
   Backdrop backdrop;
@@ -31,19 +32,8 @@ struct RenderJob {
   void* context;
 };
 
-struct RenderOutcome {
-  PipelineStatus status;
-  HBITMAP bitmap;  // 24-bit top-down DIB section when drawn, else null
-  FittedSize size;
-  UnavailableReason unavailable;  // why no renderer served, if none did
-};
-
 // What a document keeps between its jobs: the renderer that holds the
 // document's parse (so that a zoom step does not parse again).
 struct JobState {
   struct RendererLease* renderer;  // null until a renderer has served it
 };
-
-RenderOutcome RunRenderJob(const RenderJob& job, JobState& state);
-// Lets go of what the document kept in its renderer.
-void ReleaseJobState(JobState& state);

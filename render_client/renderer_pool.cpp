@@ -1,130 +1,203 @@
 #include "render_client/renderer_pool.h"
 
 #include <windows.h>
-#include <psapi.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 
-#include "raster/composite.h"
-#include "raster/fit.h"
-#include "raster/render.h"
 #include "render_client/file_key.h"
+#include "render_client/renderer_link.h"
 #include "render_client/renderer_policy.h"
-#include "render_client/renderer_process.h"
-#include "render_client/section_security.h"
-#include "renderer/handoff.h"
 
 // What a document keeps of the pool between its renders: its key (hashed
 // once) and the renderer that last drew it, which keeps its parse.
 struct RendererLease {
   uint64_t documentId;
   FileKey key;
-  bool keyed;           // false: the key could not be made, the file is never refused
-  int slot;             // -1: none yet
-  uint64_t spareBytes;  // a thumbnail's pixel section size, for the next one (0: none)
+  bool keyed;  // false: the key could not be made, the file is never refused
+  int slot;    // -1: none yet
 };
 
 namespace {
 
-// A pixel section, and its handle duplicated into the slot's renderer.
-struct PixelSection {
-  HANDLE local;
-  uint64_t remote;
-  uint64_t bytes;
-};
-
 struct RendererSlot {
-  RendererProcess renderer;
-  bool busy;
+  RendererLink link;
+  bool busy = false;      // held by a request, a start ahead, or an abandoned watch
+  bool starting = false;  // busy with a start ahead
   // A viewer's document owns its renderer, which draws no other file while
   // the viewer shows what it drew: its picture is the pixel section itself.
-  uint64_t ownerDocumentId;  // 0: shared by thumbnails
-  uint64_t keptDocumentId;  // the parse it keeps (0: none)
+  uint64_t ownerDocumentId = 0;  // 0: shared by thumbnails
   // What this renderer has drawn, in the pool's own records: one that has
   // taken requests of a single document is fresh for it (no memory or
   // state that other files left), and only a fresh renderer's end is held
   // against a file.
-  uint64_t onlyDocumentId;  // 0: none yet
-  bool drewSeveral;
-  uint32_t documentsTaken;
-  uint32_t requestNumber;  // the last request sent, counted here, never read back
-  // Made when a thumbnail's document is let go of, for a next thumbnail
-  // of the same size, and faulted in by the renderer then: its section
-  // costs nothing on the way.
-  PixelSection spare;
-  HANDLE retired;  // the last request's section, closed while the next one draws
+  uint64_t onlyDocumentId = 0;  // 0: none yet
+  bool drewSeveral = false;
+  uint32_t documentsTaken = 0;
 };
 
-// Everything below is guarded by lock, held only to look and pick.
+// Everything below is guarded by lock, held only to look and pick; changed
+// is woken whenever a slot is freed, a start ends, or a cancel is set.
 struct Pool {
   SRWLOCK lock;
+  CONDITION_VARIABLE changed;
   RendererSlot slots[kRenderers];
   RefusedFiles refused;
   RefusedFiles suspected;  // files that ended one renderer fresh for them
   // Failed starts in a row: no start is tried again before startNotBefore,
   // and requests meanwhile fail with the last start's reason.
   uint32_t failedStarts;
+  uint64_t failedStartsEver;  // counts up, so a waiter sees a start fail
+  int waitingForShared;       // requests waiting for a shared renderer
   ULONGLONG startNotBefore;
-  UnavailableReason startFailure;
+  RenderEnd startFailure;  // one of the endings that say no renderer ran
 };
-Pool pool = {SRWLOCK_INIT, {}, {}, {}, 0, 0, UnavailableReason::kNone};
+Pool pool;  // zero is an initialised lock and condition variable
 
 // A renderer is replaced after this many documents, whatever they did: one
 // taken over by a file draws for no file beyond them.
 constexpr uint32_t kMostDocumentsPerRenderer = 64;
-// How long a renderer just started has to answer its first request, which
-// carries no document: one that cannot is a failed start, no file's fault.
-// As long as a thumbnail's render may take, since a process start under
-// emulation takes tens of seconds.
-uint32_t StartMilliseconds() {
-  return LimitsFor(BudgetClass::kThumbnail, nullptr).milliseconds + kDeadlineGraceMilliseconds;
-}
 
 bool Cancelled(const volatile int32_t* cancel) { return cancel && *cancel != 0; }
 
-// The renderer's handles end with it; this process's are closed.
 void EndSlotRenderer(RendererSlot& slot) {
-  EndRenderer(slot.renderer);
-  slot.keptDocumentId = 0;
+  EndLink(slot.link);
   slot.onlyDocumentId = 0;
   slot.drewSeveral = false;
   slot.documentsTaken = 0;
-  slot.requestNumber = 0;
-  CloseIfOpen(slot.spare.local);
-  slot.spare = {nullptr, 0, 0};
-  CloseIfOpen(slot.retired);
 }
 
 bool FreshFor(const RendererSlot& slot, uint64_t documentId) {
   return !slot.drewSeveral && (slot.onlyDocumentId == 0 || slot.onlyDocumentId == documentId);
 }
 
+// Why a start that failed leaves a file undrawn.
+RenderEnd EndOfFailedStart(RendererStart start) {
+  switch (start) {
+    case RendererStart::kCancelled:
+      return RenderEnd::kCancelled;
+    case RendererStart::kMissing:
+      return RenderEnd::kRendererMissing;
+    case RendererStart::kNoSandbox:
+      return RenderEnd::kSandboxFailed;
+    case RendererStart::kUnverified:
+      return RenderEnd::kSandboxUnverified;
+    case RendererStart::kMismatch:
+      return RenderEnd::kRendererMismatch;
+    default:
+      return RenderEnd::kRendererNotStarted;
+  }
+}
+
+// A held slot's renderer, started if it has none. One that ended while
+// idle shows only when a request finds it gone: asking the system first
+// would cost every request a call. Failed starts alone delay the next one
+// (renderer_policy.h), never for good: whatever made one fail (a busy
+// program file, a policy) may pass. A renderer that died with a request
+// delays nothing, since that death is the request's.
+RendererStart EnsureRunning(RendererSlot& slot, const volatile int32_t* cancel) {
+  if (LinkRuns(slot.link)) return RendererStart::kStarted;
+  EndSlotRenderer(slot);
+  const RendererStart start = StartLink(slot.link, RendererMemoryCap(), cancel);
+  if (start == RendererStart::kCancelled) return start;
+  AcquireSRWLockExclusive(&pool.lock);
+  if (start == RendererStart::kStarted) {
+    pool.failedStarts = 0;
+  } else {
+    pool.failedStarts += 1;
+    pool.failedStartsEver += 1;
+    pool.startNotBefore = GetTickCount64() + StartRetryDelayMilliseconds(pool.failedStarts);
+    pool.startFailure = EndOfFailedStart(start);
+  }
+  ReleaseSRWLockExclusive(&pool.lock);
+  WakeAllConditionVariable(&pool.changed);
+  return start;
+}
+
+// The thread of a start ahead: it holds a reference on this module for its
+// life, so the host may unload the plug-in meanwhile.
+DWORD WINAPI StartAheadMain(void* parameter) {
+  const auto index = static_cast<int>(reinterpret_cast<intptr_t>(parameter));
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&StartAheadMain), &module);
+  EnsureRunning(pool.slots[index], nullptr);
+  AcquireSRWLockExclusive(&pool.lock);
+  pool.slots[index].busy = false;
+  pool.slots[index].starting = false;
+  ReleaseSRWLockExclusive(&pool.lock);
+  WakeAllConditionVariable(&pool.changed);
+  FreeLibraryAndExitThread(module, 0);
+}
+
+// Runs work on a thread of its own that holds a reference on this module;
+// false when no thread could be made.
+bool RunOnItsOwnThread(LPTHREAD_START_ROUTINE work, void* parameter) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(work), &module)) {
+    return false;
+  }
+  HANDLE thread = CreateThread(nullptr, 256 << 10, work, parameter,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!thread) {
+    FreeLibrary(module);
+    return false;
+  }
+  CloseHandle(thread);
+  return true;
+}
+
+int StartsInFlight() {
+  int starting = 0;
+  for (const RendererSlot& slot : pool.slots) starting += slot.starting ? 1 : 0;
+  return starting;
+}
+
+bool Starting() { return StartsInFlight() > 0; }
+
+// Under the lock: starts a shared renderer ahead in the slot wanted (or
+// any free one for -1), unless the failed starts' back-off runs or as many
+// start already as requests wait for one (at least one start at a time).
+void StartAheadLocked(int wanted) {
+  const int starting = StartsInFlight();
+  if (starting > 0 && starting >= pool.waitingForShared) return;
+  if (GetTickCount64() < pool.startNotBefore) return;
+  for (int i = 0; i < kRenderers; ++i) {
+    RendererSlot& slot = pool.slots[i];
+    if (wanted >= 0 && i != wanted) continue;
+    if (slot.ownerDocumentId || slot.busy || LinkRuns(slot.link)) continue;
+    slot.busy = true;
+    slot.starting = true;
+    if (RunOnItsOwnThread(StartAheadMain, reinterpret_cast<void*>(static_cast<intptr_t>(i)))) {
+      return;
+    }
+    slot.busy = false;
+    slot.starting = false;
+    return;
+  }
+}
+
 // For a thumbnail: an idle shared renderer that keeps this document's
-// parse, else any idle shared one that runs, else a free place to start one
-// (once the failed starts' back-off allows).
-int PickSharedSlot(uint64_t documentId) {
+// parse, else any idle shared one that runs. A retry after a renderer
+// ended with the job waits for that slot's fresh replacement.
+int PickSharedSlot(uint64_t documentId, int retrySlot) {
   int chosen = -1;
   for (int i = 0; i < kRenderers; ++i) {
     const RendererSlot& slot = pool.slots[i];
-    if (slot.ownerDocumentId || slot.busy || !slot.renderer.process) continue;
-    if (slot.keptDocumentId == documentId) return i;
+    if (slot.ownerDocumentId || slot.busy || !LinkRuns(slot.link)) continue;
+    if (retrySlot >= 0 && (i != retrySlot || !FreshFor(slot, documentId))) continue;
+    if (slot.link.documentId == documentId) return i;
     if (chosen < 0) chosen = i;
   }
-  if (chosen >= 0 || GetTickCount64() < pool.startNotBefore) return chosen;
-  for (int i = 0; i < kRenderers; ++i) {
-    const RendererSlot& slot = pool.slots[i];
-    if (!slot.ownerDocumentId && !slot.busy && !slot.renderer.process) return i;
-  }
-  return -1;
+  return chosen;
 }
 
-// For a viewer: the renderer it owns, else one that has drawn nothing yet,
-// else a free place, else an idle shared one (ended first, so that the
-// viewer's renderer never drew another file). Viewers own at most all
-// renderers but one, which thumbnails keep; past that a viewer takes over
-// another viewer's idle renderer, ended first.
+// For a viewer: the renderer it owns, else one that has drawn nothing yet
+// (a start ahead's), else a free place, else an idle shared one (ended
+// first, so that the viewer's renderer never drew another file). Viewers
+// own at most all renderers but one, which thumbnails keep; past that a
+// viewer takes over another viewer's idle renderer, ended first.
 int PickOwnSlot(uint64_t documentId) {
   int owned = 0;
   int otherOwned = -1;
@@ -140,7 +213,7 @@ int PickOwnSlot(uint64_t documentId) {
       continue;
     }
     if (slot.busy) continue;
-    if (!slot.renderer.process) {
+    if (!LinkRuns(slot.link)) {
       if (empty < 0) empty = i;
     } else if (slot.onlyDocumentId == 0) {
       if (unused < 0) unused = i;
@@ -154,340 +227,79 @@ int PickOwnSlot(uint64_t documentId) {
   return shared;
 }
 
-enum class Pick { kSlot, kStartsFailing, kCancelled };
-
 bool AnyRendererRuns() {
   for (const RendererSlot& slot : pool.slots) {
-    if (slot.renderer.process) return true;
+    if (LinkRuns(slot.link)) return true;
   }
   return false;
 }
 
-Pick AcquireSlot(uint64_t documentId, bool ownRenderer, const volatile int32_t* cancel,
-                 int& slot) {
+enum class Pick { kSlot, kStartsFailing, kCancelled };
+
+// Waits for a renderer to hold, until it has one, the cancel flag is set,
+// or giveUpAt passes (GetTickCount64; 0: never). A shared one that none can
+// give is started ahead meanwhile. While starts fail and no renderer runs,
+// nothing can serve: the request fails at once (with the start's reason)
+// rather than wait for the back-off, and so does one that saw a start
+// fail since failuresBefore (pool.failedStartsEver then). A retry after a
+// renderer ended with the job waits for that renderer's replacement only:
+// when that start fails, the job ends unanswered, as a renderer's end does.
+Pick AcquireSlot(uint64_t documentId, bool ownRenderer, int retrySlot, uint64_t failuresBefore,
+                 const volatile int32_t* cancel, ULONGLONG giveUpAt, int& slot,
+                 RenderEnd& failure) {
+  AcquireSRWLockExclusive(&pool.lock);
+  Pick pick = Pick::kSlot;
   for (;;) {
-    AcquireSRWLockExclusive(&pool.lock);
-    slot = ownRenderer ? PickOwnSlot(documentId) : PickSharedSlot(documentId);
-    // While a failed start's back-off runs and no renderer runs, nothing
-    // can serve: the request fails at once rather than wait for it.
-    const bool failing =
-        slot < 0 && GetTickCount64() < pool.startNotBefore && !AnyRendererRuns();
+    slot = ownRenderer ? PickOwnSlot(documentId) : PickSharedSlot(documentId, retrySlot);
     if (slot >= 0) {
       pool.slots[slot].busy = true;
       if (ownRenderer) pool.slots[slot].ownerDocumentId = documentId;
+      break;
     }
-    ReleaseSRWLockExclusive(&pool.lock);
-    if (failing) return Pick::kStartsFailing;
-    if (slot >= 0) return Pick::kSlot;
-    if (Cancelled(cancel)) return Pick::kCancelled;
-    Sleep(10);
-  }
-}
-
-void FreeSlot(int slot) {
-  AcquireSRWLockExclusive(&pool.lock);
-  pool.slots[slot].busy = false;
-  ReleaseSRWLockExclusive(&pool.lock);
-}
-
-// How a request ended.
-enum class Ending {
-  kAnswered,
-  kDied,          // the process ended while it had the request
-  kOverCap,       // committed more than the memory cap
-  kPastDeadline,  // outlived its budget's deadline
-  kMissedCancel,  // did not stop when cancelled
-  kNoMemory,      // this process could not make the request's section
-  kNotTaken,      // the renderer was gone before the request reached it
-};
-
-// Sends the request whose fields are written, under the pool's own number.
-void Publish(RendererSlot& slot) {
-  RendererControl& control = *slot.renderer.control;
-  slot.requestNumber += 1;
-  PublishCounter(control.requestNumber, slot.requestNumber, control.rendererAsleep,
-                 slot.renderer.request);
-}
-
-// The renderer's committed private memory, as the system counts it.
-uint64_t CommittedBytes(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof(counters);
-  if (!K32GetProcessMemoryInfo(process, &counters, sizeof(counters))) return 0;
-  return counters.PagefileUsage;
-}
-
-// A small render answers within this long: the client watches for it
-// without sleeping meanwhile.
-constexpr double kSpinMicroseconds = 2000;
-
-// Tells the job, once each, that the renderer has taken the request and
-// that the document has parsed into a drawing. Each counter is read once
-// per look and counts only when it names this request; the renderer writes
-// both, so the stages only end the owner's wait for a verdict early ("still
-// rendering", "drawing"), and nothing but the checked answer says a file
-// failed, nor is anything blamed on them.
-void ReportStage(const RendererControl& control, uint32_t number, const RenderJob* job,
-                 JobStage& reported) {
-  if (!job || !job->reached || reported == JobStage::kParsed) return;
-  if (reported == JobStage::kHandingOver && LoadCounter(control.takenNumber) == number) {
-    reported = JobStage::kParsing;
-    job->reached(job->context, reported);
-  }
-  if (reported == JobStage::kParsing && LoadCounter(control.parsedNumber) == number) {
-    reported = JobStage::kParsed;
-    job->reached(job->context, reported);
-  }
-}
-
-// Waits for the answer to the request just sent (telling job of its
-// stages, when there is one), and for nothing longer than the watchdog
-// allows. What it watches comes from this process and the system (the
-// number it sent, the process handle, the renderer's memory as the system
-// counts it, the clock here); of the control block it reads the answered
-// number, once per look, and for the job's stages alone the taken and
-// parsed numbers.
-Ending Watch(RendererSlot& slot, const volatile int32_t* cancel, uint32_t deadline,
-             const RenderJob* job) {
-  RendererProcess& renderer = slot.renderer;
-  RendererControl& control = *renderer.control;
-  const uint32_t number = slot.requestNumber;
-  const auto answered = [&] { return LoadCounter(control.answeredNumber) == number; };
-  JobStage reported = JobStage::kHandingOver;
-  // An answer comes after the stages: one that came before the job was
-  // told of them (within the spin, say) tells them now.
-  const auto answer = [&] {
-    ReportStage(control, number, job, reported);
-    return Ending::kAnswered;
-  };
-  if (SpinUntil(kSpinMicroseconds, answered)) return answer();
-  const uint64_t cap = RendererMemoryCap();
-  const ULONGLONG started = GetTickCount64();
-  ULONGLONG cancelledAt = 0;
-  HANDLE events[2] = {renderer.done, renderer.process};
-  for (;;) {
-    const DWORD woken = SleepUnless(control.clientAsleep, answered, events, 2, 10);
-    if (answered()) return answer();
-    ReportStage(control, number, job, reported);
-    if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Ending::kDied;
-    if (CommittedBytes(renderer.process) > cap) return Ending::kOverCap;
     const ULONGLONG now = GetTickCount64();
-    if (!cancelledAt && Cancelled(cancel)) {
-      control.cancel = 1;
-      cancelledAt = now;
+    const bool backingOff = now < pool.startNotBefore;
+    const bool startFailed = pool.failedStartsEver != failuresBefore;
+    if ((startFailed && retrySlot >= 0 && !pool.slots[retrySlot].starting) ||
+        ((backingOff || startFailed) && !AnyRendererRuns() && !Starting())) {
+      pick = Pick::kStartsFailing;
+      failure = pool.startFailure;
+      break;
     }
-    if (cancelledAt && now - cancelledAt > kCancelGraceMilliseconds) return Ending::kMissedCancel;
-    if (now - started > deadline) return Ending::kPastDeadline;
-  }
-}
-
-// A renderer just started answers a request without a document before it
-// is given any: until then no file's bytes have reached it, so what it does
-// is the environment's, and one that does not answer is a failed start.
-bool ProveStarted(RendererSlot& slot) {
-  RendererControl& control = *slot.renderer.control;
-  control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
-  control.spareSection = 0;
-  control.spareBytes = 0;
-  Publish(slot);
-  return Watch(slot, nullptr, StartMilliseconds(), nullptr) == Ending::kAnswered;
-}
-
-// A busy slot's renderer, started if it has none. One that ended while
-// idle shows only when a request finds it gone: asking the system first
-// would cost every request a call. A renderer whose handshake passed
-// still has to answer a request without a document (ProveStarted) before
-// it counts as started. Failed starts alone delay the next one
-// (renderer_policy.h), never for good: whatever made one fail (a busy
-// program file, a policy) may pass. A renderer that died with a request
-// delays nothing, since that death is the request's.
-RendererStart EnsureRunning(RendererSlot& slot, const volatile int32_t* cancel) {
-  if (slot.renderer.process) return RendererStart::kStarted;
-  EndSlotRenderer(slot);
-  RendererStart start = StartRenderer(RendererMemoryCap(), cancel, slot.renderer);
-  if (start == RendererStart::kStarted && !ProveStarted(slot)) {
-    EndSlotRenderer(slot);
-    start = RendererStart::kFailed;
-  }
-  if (start == RendererStart::kCancelled) return start;
-  AcquireSRWLockExclusive(&pool.lock);
-  if (start == RendererStart::kStarted) {
-    pool.failedStarts = 0;
-  } else {
-    pool.failedStarts += 1;
-    pool.startNotBefore = GetTickCount64() + StartRetryDelayMilliseconds(pool.failedStarts);
-    pool.startFailure = ReasonOf(start);
+    if (Cancelled(cancel) || (giveUpAt && now >= giveUpAt)) {
+      pick = Pick::kCancelled;
+      break;
+    }
+    ULONGLONG wait = giveUpAt ? giveUpAt - now : INFINITE;
+    if (backingOff && pool.startNotBefore - now < wait) wait = pool.startNotBefore - now;
+    if (!ownRenderer) {
+      pool.waitingForShared += 1;
+      StartAheadLocked(retrySlot);
+    }
+    SleepConditionVariableSRW(&pool.changed, &pool.lock, static_cast<DWORD>(wait), 0);
+    if (!ownRenderer) pool.waitingForShared -= 1;
   }
   ReleaseSRWLockExclusive(&pool.lock);
-  return start;
+  return pick;
 }
 
-// The size of the section the renderer writes the result into: room for
-// the library's pixels of the largest raster the box can fit, since a large
-// raster is drawn there and compacted into the DIB's rows in place (a
-// smaller one only gets its rows written there). Its pages are only
-// reserved: the renderer commits those of the fitted raster it writes, so
-// a kept picture of a wide drawing holds no commit for the rest of the box.
-uint64_t PixelBytesFor(int32_t boxWidth, int32_t boxHeight) {
-  const uint64_t width = static_cast<uint64_t>(std::clamp(boxWidth, 1, kMaxRasterSide));
-  const uint64_t height = static_cast<uint64_t>(std::clamp(boxHeight, 1, kMaxRasterSide));
-  return 4 * width * height;
+// Lets go of a slot; one whose shared renderer has just ended gets a new
+// one started ahead. The failed starts counted before that start.
+uint64_t FreeSlot(int index) {
+  AcquireSRWLockExclusive(&pool.lock);
+  RendererSlot& slot = pool.slots[index];
+  slot.busy = false;
+  const uint64_t failures = pool.failedStartsEver;
+  if (!slot.ownerDocumentId && !LinkRuns(slot.link)) StartAheadLocked(index);
+  ReleaseSRWLockExclusive(&pool.lock);
+  WakeAllConditionVariable(&pool.changed);
+  return failures;
 }
 
-// Spares are kept for thumbnails of up to this many bytes (a box of 2048 x
-// 2048): an idle renderer holds its spare's memory.
-constexpr uint64_t kLargestSpareBytes = uint64_t(16) << 20;
-
-bool DuplicateInto(HANDLE process, HANDLE handle, DWORD access, uint64_t& remote) {
-  HANDLE duplicate = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), handle, process, &duplicate, access, FALSE, 0)) {
-    return false;
-  }
-  remote = reinterpret_cast<uintptr_t>(duplicate);
-  return true;
-}
-
-void CloseRemote(HANDLE process, uint64_t remote) {
-  DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(remote)), nullptr,
-                  nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
-}
-
-// A new pixel section, handed into the renderer: a null local handle when
-// it could not be made, a zero remote one when it could not be handed over.
-PixelSection NewPixelSection(HANDLE process, uint64_t bytes) {
-  PixelSection section = {CreateReservedSection(bytes), 0, bytes};
-  if (section.local) {
-    DuplicateInto(process, section.local, FILE_MAP_READ | FILE_MAP_WRITE, section.remote);
-  }
-  return section;
-}
-
-// The request's pixel section: the spare when it fits, else a new one. The
-// renderer lets go of a spare that a render does not draw into, so the
-// spare is forgotten here either way: named again by a later request, its
-// handle would be closed in the renderer, or another section's.
-PixelSection TakePixelSection(RendererSlot& slot, uint64_t bytes) {
-  PixelSection spare = slot.spare;
-  slot.spare = {nullptr, 0, 0};
-  if (spare.local && spare.bytes == bytes) return spare;
-  CloseIfOpen(spare.local);
-  return NewPixelSection(slot.renderer.process, bytes);
-}
-
-// A spare for a next request of this many bytes, handed over with the
-// document's drop (the renderer maps it and faults it in then): the remote
-// handle of the spare made now, or 0. A spare of another size is the
-// renderer's to let go of, at its next request.
-uint64_t PrepareSpare(RendererSlot& slot, uint64_t bytes) {
-  if (slot.spare.local && slot.spare.bytes == bytes) return 0;
-  CloseIfOpen(slot.spare.local);
-  slot.spare = {nullptr, 0, 0};
-  if (bytes == 0 || bytes > kLargestSpareBytes) return 0;
-  slot.spare = NewPixelSection(slot.renderer.process, bytes);
-  if (!slot.spare.remote) CloseIfOpen(slot.spare.local);
-  return slot.spare.local ? slot.spare.remote : 0;
-}
-
-bool SendRender(RendererSlot& slot, const RenderJob& job, const PixelSection& pixels) {
-  RendererProcess& renderer = slot.renderer;
-  RendererControl& control = *renderer.control;
-  uint64_t remoteBytes = 0;
-  if (job.bytes->length <= kBytesWindowBytes) {
-    std::memcpy(renderer.window, job.bytes->data, job.bytes->length);
-  } else if (!DuplicateInto(renderer.process, job.bytes->section, FILE_MAP_READ, remoteBytes)) {
-    return false;
-  }
-  control.command = static_cast<int32_t>(RendererCommand::kRender);
-  control.documentId = job.bytes->id;
-  control.bytesSection = remoteBytes;
-  control.bytesLength = job.bytes->length;
-  control.pixelSection = pixels.remote;
-  control.pixelBytes = pixels.bytes;
-  control.budgetClass = static_cast<int32_t>(job.budgetClass);
-  control.boxWidth = job.boxWidth;
-  control.boxHeight = job.boxHeight;
-  control.backdropLight = job.backdrop.light;
-  control.backdropDark = job.backdrop.dark;
-  control.backdropSquare = job.backdrop.square;
-  control.cancel = 0;
-  Publish(slot);
-  return true;
-}
-
-// One read of a field the renderer writes: the compiler may neither read
-// it again nor tear it.
-int32_t ReadOnce(const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
-
-// A thumbnail is copied into a bitmap of this process's own, so that no
-// renderer can write the pixels once the caller has them; a viewer's
-// picture (up to 8192 x 8192) is the section itself, from a renderer that
-// draws that document only. The rows' pages are committed here first: the
-// renderer commits what it writes, but one that did not must not make this
-// process read a page that is only reserved.
-HBITMAP BitmapOfAnswer(const RenderJob& job, FittedSize size, const PixelSection& pixels) {
-  const size_t rowBytes = BgrRowStride(size.width) * static_cast<size_t>(size.height);
-  void* rows = MapViewOfFile(pixels.local, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, rowBytes);
-  if (!rows) return nullptr;
-  HBITMAP bitmap = nullptr;
-  void* bits = nullptr;
-  if (VirtualAlloc(rows, rowBytes, MEM_COMMIT, PAGE_READWRITE)) {
-    if (job.budgetClass != BudgetClass::kThumbnail) {
-      bitmap = CreateBgrSection(size.width, size.height, pixels.local, &bits);
-    } else if ((bitmap = CreateBgrSection(size.width, size.height, nullptr, &bits))) {
-      std::memcpy(bits, rows, rowBytes);
-    }
-  }
-  UnmapViewOfFile(rows);
-  return bitmap;
-}
-
-// The fitted size a failure reports, which the renderer knows once the
-// document has parsed (a drawing fitted to nothing has one side 0): within
-// the box it was asked for, else none.
-FittedSize PlausibleFailureSize(FittedSize size, const RenderJob& job) {
-  const bool plausible = size.width >= 0 && size.height >= 0 &&
-                         size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
-                         size.height <= std::min(job.boxHeight, kMaxRasterSide);
-  return plausible ? size : FittedSize{0, 0};
-}
-
-// The renderer's answer, each field read once and checked: a drawn raster
-// must fit the section and the box it was asked for.
-RenderOutcome ReadAnswer(const RendererControl& control, const RenderJob& job,
-                         const PixelSection& pixels) {
-  const int32_t status = ReadOnce(control.status);
-  const FittedSize size = {ReadOnce(control.width), ReadOnce(control.height)};
-  if (status < static_cast<int32_t>(PipelineStatus::kDrawn) ||
-      status > static_cast<int32_t>(PipelineStatus::kNoMemory)) {
-    return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
-  }
-  if (status != static_cast<int32_t>(PipelineStatus::kDrawn)) {
-    return {static_cast<PipelineStatus>(status), nullptr, PlausibleFailureSize(size, job),
-            UnavailableReason::kNone};
-  }
-  const bool plausible = size.width >= 1 && size.height >= 1 &&
-                         size.width <= std::min(job.boxWidth, kMaxRasterSide) &&
-                         size.height <= std::min(job.boxHeight, kMaxRasterSide) &&
-                         4ull * static_cast<uint64_t>(size.width) *
-                                 static_cast<uint64_t>(size.height) <= pixels.bytes;
-  if (!plausible) return {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
-  HBITMAP bitmap = BitmapOfAnswer(job, size, pixels);
-  if (!bitmap) return {PipelineStatus::kNoMemory, nullptr, size, UnavailableReason::kNone};
-  return {PipelineStatus::kDrawn, bitmap, size, UnavailableReason::kNone};
-}
-
-PipelineStatus StatusOfEnding(Ending ending) {
-  switch (ending) {
-    case Ending::kOverCap:
-    case Ending::kPastDeadline:
-      return PipelineStatus::kOverBudget;
-    case Ending::kMissedCancel:
-      return PipelineStatus::kCancelled;
-    case Ending::kNoMemory:
-      return PipelineStatus::kNoMemory;
-    default:
-      return PipelineStatus::kUnreadable;
-  }
+uint64_t FailedStartsEver() {
+  AcquireSRWLockShared(&pool.lock);
+  const uint64_t failures = pool.failedStartsEver;
+  ReleaseSRWLockShared(&pool.lock);
+  return failures;
 }
 
 // Past this much committed memory after an answer a renderer is replaced
@@ -498,51 +310,35 @@ uint64_t SoftMemoryLimit() { return RendererMemoryCap() / 2; }
 // After a request: a renderer that did not answer is ended, and so is one
 // that has drawn its share of documents or holds more memory than a fresh
 // one would need.
-void Settle(RendererSlot& slot, Ending ending) {
-  const bool answered = ending == Ending::kAnswered;
+void Settle(RendererSlot& slot, RendererFate fate) {
+  const bool answered = fate == RendererFate::kAnswered;
   const bool recycle = !answered || slot.documentsTaken >= kMostDocumentsPerRenderer ||
-                       CommittedBytes(slot.renderer.process) > SoftMemoryLimit();
+                       CommittedBytes(slot.link) > SoftMemoryLimit();
   if (recycle) EndSlotRenderer(slot);
 }
 
 // Notes in the pool's records that the renderer takes a request of this
 // document.
 void NoteDocument(RendererSlot& slot, uint64_t documentId) {
-  if (slot.keptDocumentId != documentId) slot.documentsTaken += 1;
+  if (slot.link.documentId != documentId) slot.documentsTaken += 1;
   if (slot.onlyDocumentId == 0) slot.onlyDocumentId = documentId;
   if (slot.onlyDocumentId != documentId) slot.drewSeveral = true;
 }
 
-// One request on a renderer this thread holds.
-RenderOutcome Ask(RendererSlot& slot, const RenderJob& job, Ending& ending) {
-  const uint64_t pixelBytes = PixelBytesFor(job.boxWidth, job.boxHeight);
-  const PixelSection pixels = TakePixelSection(slot, pixelBytes);
-  if (!pixels.local) {
-    ending = Ending::kNoMemory;
-    return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
+// The ending of a request the renderer did not answer.
+RenderEnd EndOfFate(RendererFate fate) {
+  switch (fate) {
+    case RendererFate::kOverCap:
+    case RendererFate::kPastDeadline:
+      return RenderEnd::kOverBudget;
+    case RendererFate::kMissedCancel:
+    case RendererFate::kAbandoned:
+      return RenderEnd::kCancelled;
+    case RendererFate::kNoMemory:
+      return RenderEnd::kNoMemory;
+    default:
+      return RenderEnd::kRendererEnded;
   }
-  // A handle that cannot be handed over: the renderer is gone.
-  ending = Ending::kNotTaken;
-  if (pixels.remote && SendRender(slot, job, pixels)) {
-    NoteDocument(slot, job.bytes->id);
-    CloseIfOpen(slot.retired);  // while the renderer draws
-    const uint32_t deadline =
-        LimitsFor(job.budgetClass, nullptr).milliseconds + kDeadlineGraceMilliseconds;
-    ending = Watch(slot, job.cancel, deadline, &job);
-  } else if (pixels.remote) {
-    CloseRemote(slot.renderer.process, pixels.remote);
-  }
-  RenderOutcome outcome = {StatusOfEnding(ending), nullptr, {0, 0}, UnavailableReason::kNone};
-  if (ending == Ending::kAnswered) {
-    outcome = ReadAnswer(*slot.renderer.control, job, pixels);
-    slot.keptDocumentId = job.bytes->id;
-  }
-  // A drawn viewer's bitmap maps a view of its own, which keeps the pixels
-  // alive.
-  CloseIfOpen(slot.retired);
-  slot.retired = pixels.local;
-  Settle(slot, ending);
-  return outcome;
 }
 
 bool Listed(const RefusedFiles& files, const RendererLease& lease) {
@@ -560,7 +356,7 @@ void List(RefusedFiles& files, const RendererLease& lease) {
   ReleaseSRWLockExclusive(&pool.lock);
 }
 
-// What the request's ending says of its file, from what this process saw:
+// What the request's fate says of its file, from what this process saw:
 // - it ended a renderer fresh for it (a crash, the memory cap) a second
 //   time, in this job or an earlier one: refused; the first time it is
 //   tried once more on another fresh renderer (or, when its caller has
@@ -572,27 +368,139 @@ void List(RefusedFiles& files, const RendererLease& lease) {
 //   work that cannot be cancelled: refused.
 enum class Verdict { kDone, kTryAgain, kRefuse };
 
-Verdict Judge(Ending ending, bool fresh, int& freshEnds) {
-  switch (ending) {
-    case Ending::kAnswered:
-    case Ending::kNoMemory:
+Verdict Judge(RendererFate fate, bool fresh, int& freshEnds) {
+  switch (fate) {
+    case RendererFate::kAnswered:
+    case RendererFate::kNoMemory:
+    case RendererFate::kAbandoned:  // judged when its watch ends
+    // A renderer that lies may have been taken over by any file it drew.
+    case RendererFate::kLied:
       return Verdict::kDone;
-    case Ending::kNotTaken:
+    case RendererFate::kNotTaken:
       return Verdict::kTryAgain;
-    case Ending::kMissedCancel:
-    case Ending::kPastDeadline:
+    case RendererFate::kMissedCancel:
+    case RendererFate::kPastDeadline:
       return fresh ? Verdict::kRefuse : Verdict::kDone;
-    case Ending::kDied:
-    case Ending::kOverCap:
+    case RendererFate::kDied:
+    case RendererFate::kOverCap:
       if (fresh && ++freshEnds >= 2) return Verdict::kRefuse;
       return Verdict::kTryAgain;
   }
   return Verdict::kDone;
 }
 
+// Judges a request's fate, lists the file as it says, and settles the
+// renderer.
+Verdict JudgeAndSettle(RendererSlot& slot, const RendererLease& lease, RendererFate fate,
+                       bool fresh, int& freshEnds) {
+  const int freshEndsBefore = freshEnds;
+  const Verdict verdict = Judge(fate, fresh, freshEnds);
+  if (verdict == Verdict::kRefuse) List(pool.refused, lease);
+  if (freshEnds == 1 && freshEndsBefore == 0) List(pool.suspected, lease);
+  Settle(slot, fate);
+  return verdict;
+}
+
+// A request whose caller stopped waiting: its watch goes on here, on a
+// thread of its own, and its fate is judged as if the caller still waited.
+struct Abandoned {
+  int slot;
+  RendererLease lease;
+  bool fresh;
+  int freshEnds;
+};
+
+void FinishAbandoned(Abandoned& abandoned) {
+  RendererSlot& slot = pool.slots[abandoned.slot];
+  const RendererFate fate = AwaitAbandoned(slot.link, RendererMemoryCap());
+  JudgeAndSettle(slot, abandoned.lease, fate, abandoned.fresh, abandoned.freshEnds);
+  FreeSlot(abandoned.slot);
+}
+
+DWORD WINAPI FinishAbandonedMain(void* parameter) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&FinishAbandonedMain), &module);
+  auto* abandoned = static_cast<Abandoned*>(parameter);
+  FinishAbandoned(*abandoned);
+  delete abandoned;
+  FreeLibraryAndExitThread(module, 0);
+}
+
+// Hands an abandoned request's watch to a thread of its own; without one
+// (no thread, no memory) this thread finishes it.
+void HandOffAbandoned(const Abandoned& abandoned) {
+  auto* copy = new (std::nothrow) Abandoned(abandoned);
+  if (copy && RunOnItsOwnThread(FinishAbandonedMain, copy)) return;
+  delete copy;
+  Abandoned here = abandoned;
+  FinishAbandoned(here);
+}
+
 // Attempts of one job: at most a renderer that had drawn other files and
 // two fresh ones, plus renderers found gone before they took it.
 constexpr int kMostAttempts = 5;
+
+RendererLease* NewLease(const RenderJob& job) {
+  auto* lease = new RendererLease{job.bytes->id, {}, false, -1};
+  lease->keyed = KeyOfBytes(job.bytes->data, job.bytes->length, lease->key);
+  return lease;
+}
+
+// The job on the renderers, until giveUpAt (0: as long as its cancel flag
+// allows). A viewer's worker starts the renderer its document owns itself;
+// shared renderers are started ahead.
+RenderResult Run(const RenderJob& job, RendererLease& lease, ULONGLONG giveUpAt) {
+  RenderResult result = {0, {RenderEnd::kRendererEnded, {0, 0}, 0}, nullptr, 0};
+  if (Listed(pool.refused, lease)) {
+    result.outcome.end = RenderEnd::kRefused;
+    return result;
+  }
+  const bool ownRenderer = job.budgetClass == BudgetClass::kViewer;
+  int freshEnds = Listed(pool.suspected, lease) ? 1 : 0;
+  int retrySlot = -1;
+  uint64_t failuresBefore = FailedStartsEver();
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    int index = -1;
+    RenderEnd failure = RenderEnd::kRendererNotStarted;
+    const Pick pick = AcquireSlot(lease.documentId, ownRenderer, retrySlot, failuresBefore,
+                                  job.cancel, giveUpAt, index, failure);
+    // A renderer that cannot start again after one ended with the job
+    // leaves the job unanswered, as a renderer's end does.
+    if (pick != Pick::kSlot) {
+      if (attempt == 0) result.outcome.end = pick == Pick::kCancelled ? RenderEnd::kCancelled : failure;
+      break;
+    }
+    RendererSlot& held = pool.slots[index];
+    // A viewer's slot stays its own, for its next request and for its
+    // release.
+    lease.slot = index;
+    if (ownRenderer) {
+      if (!FreshFor(held, lease.documentId)) EndSlotRenderer(held);
+      const RendererStart start = EnsureRunning(held, job.cancel);
+      if (start != RendererStart::kStarted) {
+        FreeSlot(index);
+        if (attempt == 0) result.outcome.end = EndOfFailedStart(start);
+        break;
+      }
+    }
+    const bool fresh = FreshFor(held, lease.documentId);
+    NoteDocument(held, lease.documentId);
+    const RendererFate fate = AskRender(held.link, job, RendererMemoryCap(), giveUpAt, result);
+    if (fate == RendererFate::kAbandoned) {
+      HandOffAbandoned({index, lease, fresh, freshEnds});
+      return {0, {RenderEnd::kCancelled, {0, 0}, 0}, nullptr, 0};
+    }
+    if (fate != RendererFate::kAnswered && fate != RendererFate::kLied) {
+      result = {0, {EndOfFate(fate), {0, 0}, 0}, nullptr, 0};
+    }
+    const Verdict verdict = JudgeAndSettle(held, lease, fate, fresh, freshEnds);
+    failuresBefore = FreeSlot(index);
+    if (verdict != Verdict::kTryAgain || Cancelled(job.cancel)) break;
+    retrySlot = ownRenderer ? -1 : index;
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -606,65 +514,20 @@ uint64_t RendererMemoryCap() {
   return StartsRenderer64() ? uint64_t(2) << 30 : uint64_t(1) << 30;
 }
 
-RenderOutcome RenderWithRenderer(const RenderJob& job, JobState& state) {
-  RenderOutcome outcome = {PipelineStatus::kUnreadable, nullptr, {0, 0}, UnavailableReason::kNone};
-  if (!state.renderer) {
-    state.renderer = new RendererLease{job.bytes->id, {}, false, -1, 0};
-    state.renderer->keyed = KeyOfBytes(job.bytes->data, job.bytes->length, state.renderer->key);
-  }
-  RendererLease& lease = *state.renderer;
-  if (Listed(pool.refused, lease)) {
-    outcome.status = PipelineStatus::kOverBudget;
-    return outcome;
-  }
-  int slot = -1;
-  const bool ownRenderer = job.budgetClass == BudgetClass::kViewer;
-  const Pick pick = AcquireSlot(lease.documentId, ownRenderer, job.cancel, slot);
-  if (pick == Pick::kStartsFailing) {
-    AcquireSRWLockShared(&pool.lock);
-    outcome.unavailable = pool.startFailure;
-    ReleaseSRWLockShared(&pool.lock);
-    return outcome;
-  }
-  if (pick == Pick::kCancelled) {
-    outcome.status = PipelineStatus::kCancelled;
-    return outcome;
-  }
-  RendererSlot& held = pool.slots[slot];
-  if (ownRenderer && !FreshFor(held, lease.documentId)) EndSlotRenderer(held);
-  int freshEnds = Listed(pool.suspected, lease) ? 1 : 0;
-  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-    const RendererStart start = EnsureRunning(held, job.cancel);
-    if (start != RendererStart::kStarted) {
-      // A renderer that cannot start again after one ended with the job
-      // leaves the job unanswered, as a renderer's end does.
-      if (attempt > 0) break;
-      // A viewer's slot stays its own, for its next request and for its
-      // release.
-      lease.slot = slot;
-      FreeSlot(slot);
-      outcome.status = start == RendererStart::kCancelled ? PipelineStatus::kCancelled
-                                                          : PipelineStatus::kUnreadable;
-      outcome.unavailable = ReasonOf(start);
-      return outcome;
-    }
-    const bool fresh = FreshFor(held, lease.documentId);
-    Ending ending = Ending::kNotTaken;
-    outcome = Ask(held, job, ending);
-    const int freshEndsBefore = freshEnds;
-    const Verdict verdict = Judge(ending, fresh, freshEnds);
-    if (verdict == Verdict::kRefuse) List(pool.refused, lease);
-    if (freshEnds == 1 && freshEndsBefore == 0) List(pool.suspected, lease);
-    if (verdict != Verdict::kTryAgain || Cancelled(job.cancel)) break;
-  }
-  lease.slot = slot;
-  // Thumbnails come in series of one size; a viewer's box changes with it.
-  lease.spareBytes = job.budgetClass == BudgetClass::kThumbnail
-                         ? PixelBytesFor(job.boxWidth, job.boxHeight)
-                         : 0;
-  FreeSlot(slot);
-  return outcome;
+RenderResult RenderWithRenderer(const RenderJob& job, JobState& state) {
+  if (!state.renderer) state.renderer = NewLease(job);
+  return Run(job, *state.renderer, 0);
 }
+
+RenderResult RenderOnThisThread(const RenderJob& job, uint32_t milliseconds) {
+  RendererLease lease = {job.bytes->id, {}, false, -1};
+  lease.keyed = KeyOfBytes(job.bytes->data, job.bytes->length, lease.key);
+  // Its parse is left in the renderer: the next document's request
+  // replaces it, which costs less than a request to drop it.
+  return Run(job, lease, GetTickCount64() + (milliseconds ? milliseconds : 1));
+}
+
+void WakeRendererWaiters() { WakeAllConditionVariable(&pool.changed); }
 
 void ReleaseRendererLease(RendererLease*& lease) {
   if (!lease) return;
@@ -683,22 +546,14 @@ void ReleaseRendererLease(RendererLease*& lease) {
       slot.ownerDocumentId = 0;
       slot.busy = false;
     }
-    held = !slot.busy && slot.renderer.process && slot.keptDocumentId == lease->documentId;
+    held = !slot.busy && LinkRuns(slot.link) && slot.link.documentId == lease->documentId;
     if (held) slot.busy = true;
     ReleaseSRWLockExclusive(&pool.lock);
+    WakeAllConditionVariable(&pool.changed);
   }
   if (held) {
     RendererSlot& slot = pool.slots[index];
-    RendererControl& control = *slot.renderer.control;
-    control.command = static_cast<int32_t>(RendererCommand::kDropDocument);
-    // Made now, after the document's last answer, not while a render is
-    // awaited: a small render answers sooner than a section is made.
-    control.spareSection = PrepareSpare(slot, lease->spareBytes);
-    control.spareBytes = slot.spare.bytes;
-    Publish(slot);
-    const Ending ending = Watch(slot, nullptr, kDeadlineGraceMilliseconds, nullptr);
-    if (ending == Ending::kAnswered) slot.keptDocumentId = 0;
-    Settle(slot, ending);
+    Settle(slot, AskDropDocument(slot.link, RendererMemoryCap()));
     FreeSlot(index);
   }
   delete lease;
@@ -711,6 +566,7 @@ void EndRenderers() {
   for (RendererSlot& slot : pool.slots) {
     EndSlotRenderer(slot);
     slot.busy = false;
+    slot.starting = false;
     slot.ownerDocumentId = 0;
   }
 }

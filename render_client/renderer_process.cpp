@@ -342,25 +342,6 @@ void CloseIfOpen(HANDLE& handle) {
   handle = nullptr;
 }
 
-UnavailableReason ReasonOf(RendererStart start) {
-  switch (start) {
-    case RendererStart::kStarted:
-    case RendererStart::kCancelled:
-      return UnavailableReason::kNone;
-    case RendererStart::kMissing:
-      return UnavailableReason::kRendererMissing;
-    case RendererStart::kNoSandbox:
-      return UnavailableReason::kSandboxFailed;
-    case RendererStart::kUnverified:
-      return UnavailableReason::kSandboxUnverified;
-    case RendererStart::kMismatch:
-      return UnavailableReason::kRendererMismatch;
-    case RendererStart::kFailed:
-      break;
-  }
-  return UnavailableReason::kRendererFailed;
-}
-
 RendererStart StartRenderer(uint64_t memoryCap, const volatile int32_t* cancel,
                             RendererProcess& renderer) {
   renderer = RendererProcess();

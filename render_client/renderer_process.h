@@ -27,7 +27,6 @@
 
 #include <cstdint>
 
-#include "render_client/unavailable_reason.h"
 #include "renderer/renderer_protocol.h"
 
 struct RendererProcess {
@@ -51,9 +50,6 @@ enum class RendererStart {
   kMismatch,    // it speaks another version of the protocol
   kCancelled,   // the caller's cancel flag was set while it started
 };
-
-// Why a start that failed leaves a file undrawn.
-UnavailableReason ReasonOf(RendererStart start);
 
 // True when the renderer started is the 64-bit one: on a 64-bit Windows,
 // unless the environment variable DORPANE_RENDERER_PROGRAM, which only tests

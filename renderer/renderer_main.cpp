@@ -9,9 +9,10 @@
 // it cannot tell the token's): the document's bytes in
 // a read-only window (or a read-only section of their own), the result as
 // rows written into a section the client copies into its bitmap (a
-// thumbnail) or turns into one (a viewer's). The parse of the last document
-// drawn is kept, so a viewer's zoom steps do not parse
-// again. It reports nothing of its own memory: the client's watchdog asks
+// thumbnail's, which this renderer keeps mapped for the next thumbnail) or
+// turns into one (a viewer's, a section of its own per request). The parse
+// of the last document drawn is kept, so a viewer's zoom steps neither
+// parse again nor are sent the bytes again. It reports nothing of its own memory: the client's watchdog asks
 // the system. An idle renderer sleeps on its request event and uses no
 // processor time.
 #include <windows.h>
@@ -50,7 +51,7 @@ RendererControl* FindControl(uint64_t cookie) {
   return nullptr;
 }
 
-// A view of a section that the request handed over, and that section's
+// A view of a section that a request handed over, and that section's
 // handle: both let go of together, whatever the render did.
 struct RequestSection {
   HANDLE section = nullptr;
@@ -72,15 +73,6 @@ struct RequestSection {
       size = region.RegionSize;
     }
   }
-  void Take(RequestSection& other) {
-    Release();
-    section = other.section;
-    view = other.view;
-    size = other.size;
-    other.section = nullptr;
-    other.view = nullptr;
-    other.size = 0;
-  }
   void Release() {
     if (view) UnmapViewOfFile(view);
     if (section) CloseHandle(section);
@@ -89,17 +81,6 @@ struct RequestSection {
     size = 0;
   }
 };
-
-// A spare pixel section handed over ahead: mapped, and every page written
-// once, so that the request that draws into it meets no page faults.
-void PrepareSpare(const RendererControl& control, RequestSection& spare) {
-  spare.Map(control.spareSection, FILE_MAP_READ | FILE_MAP_WRITE);
-  auto* bytes = static_cast<volatile uint8_t*>(spare.view);
-  const size_t size = static_cast<size_t>(std::min<uint64_t>(control.spareBytes, spare.size));
-  // Pixel sections come with their pages reserved only.
-  if (bytes && !VirtualAlloc(spare.view, size, MEM_COMMIT, PAGE_READWRITE)) return;
-  for (size_t offset = 0; bytes && offset < size; offset += 4096) bytes[offset] = 0;
-}
 
 // Rasters up to this many bytes of library pixels (a view of 1920 x 1920)
 // are drawn into memory the renderer keeps between requests, and the pass
@@ -142,25 +123,35 @@ PipelineTarget TargetInSection(void* context, FittedSize size) {
   return {memory->pixels, memory->pixels};
 }
 
-struct KeptParse {
-  KeptDocument document;
+struct KeptState {
+  KeptParse parse;
   uint64_t documentId = 0;
   RenderBuffer drawing{nullptr, 0};
 };
 
-// The sections one request hands over, mapped for it (the pixel section
-// taken over from the spare when it is that one), and let go of only once
-// it is answered, so that the client does not wait for that.
+bool IsRender(int32_t command) {
+  return command == static_cast<int32_t>(RendererCommand::kRender) ||
+         command == static_cast<int32_t>(RendererCommand::kRenderHeld);
+}
+
+// The sections one request hands over, mapped for it, and let go of only
+// once it is answered, so that the client does not wait for that; and the
+// pixel section it draws into: its own, or the one this renderer keeps
+// for thumbnails (replaced first when the request hands over another).
 struct RequestSections {
   RequestSection bytes;
-  RequestSection pixels;
-  RequestSections(const RendererControl& control, RequestSection& spare) {
-    if (control.command != static_cast<int32_t>(RendererCommand::kRender)) return;
-    bytes.Map(control.bytesSection, FILE_MAP_READ);
-    if (spare.section && spare.section == HandleFrom(control.pixelSection)) {
-      pixels.Take(spare);
+  RequestSection ownPixels;
+  const RequestSection* pixels = &ownPixels;
+  RequestSections(const RendererControl& control, RequestSection& keptPixels) {
+    if (!IsRender(control.command)) return;
+    if (control.command == static_cast<int32_t>(RendererCommand::kRender)) {
+      bytes.Map(control.bytesSection, FILE_MAP_READ);
+    }
+    if (control.keptPixelSection) keptPixels.Map(control.keptPixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
+    if (control.pixelSection) {
+      ownPixels.Map(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
     } else {
-      pixels.Map(control.pixelSection, FILE_MAP_READ | FILE_MAP_WRITE);
+      pixels = &keptPixels;
     }
   }
 };
@@ -171,15 +162,15 @@ struct BytesWindow {
   const char* view;
 };
 
-// The section that holds the document's bytes, and the bytes: the window,
-// or a section of their own. Null bytes when they are not where the request
+// Where the request's bytes are: the section that holds them (the window,
+// or a section of their own), and the bytes. Null bytes when they are not where the request
 // says.
-struct DocumentData {
+struct RequestBytes {
   HANDLE section;
   const char* bytes;
 };
 
-DocumentData FindDocument(const RendererControl& control, const RequestSections& sections,
+RequestBytes FindBytes(const RendererControl& control, const RequestSections& sections,
                           const BytesWindow& window) {
   if (!control.bytesSection) {
     return {window.section, control.bytesLength <= kBytesWindowBytes ? window.view : nullptr};
@@ -188,21 +179,30 @@ DocumentData FindDocument(const RendererControl& control, const RequestSections&
   return {sections.bytes.section, static_cast<const char*>(sections.bytes.view)};
 }
 
-PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSections& sections,
-                      const BytesWindow& window) {
+// The ending a renderer answers when it is asked to draw a parse it does
+// not hold: none that a render has, so the client takes it for a renderer
+// that failed.
+constexpr int32_t kParseNotHeld = -1;
+
+RenderOutcome Render(RendererControl& control, KeptState& kept, const RequestSections& sections,
+                     const BytesWindow& window) {
+  const bool held = control.command == static_cast<int32_t>(RendererCommand::kRenderHeld);
   if (control.documentId != kept.documentId) {
-    kept.document = KeptDocument();
+    kept.parse = KeptParse();
     kept.documentId = control.documentId;
   }
-  const DocumentData document = FindDocument(control, sections, window);
-  const char* data = document.bytes;
-  if (!data || !sections.pixels.view) {
-    PipelineResult unmapped = {};
-    unmapped.status = PipelineStatus::kNoMemory;
-    return unmapped;
+  if (held && !kept.parse.document) {
+    return {static_cast<RenderEnd>(kParseNotHeld), {0, 0}, 0};
   }
-  const size_t length = static_cast<size_t>(control.bytesLength);
-  ActOutTestFault(data, length, document.section);
+  const RequestBytes found =
+      held ? RequestBytes{nullptr, nullptr} : FindBytes(control, sections, window);
+  const char* data = found.bytes;
+  if ((!held && !data) || !sections.pixels->view) {
+    return {RenderEnd::kNoMemory, {0, 0}, 0};
+  }
+  const size_t length = held ? 0 : static_cast<size_t>(control.bytesLength);
+  ActOutResentBytes(data, length, kept.parse.document != nullptr);
+  ActOutTestFault(data, length, found.section);
   const BudgetClass budgetClass =
       control.budgetClass == static_cast<int32_t>(BudgetClass::kViewer) ? BudgetClass::kViewer
                                                                        : BudgetClass::kThumbnail;
@@ -214,26 +214,26 @@ PipelineResult Render(RendererControl& control, KeptParse& kept, const RequestSe
       {control.backdropLight, control.backdropDark, control.backdropSquare},
       budgetClass,
       &control.cancel,
-      &kept.document,
+      &kept.parse,
   };
-  PixelMemory memory = {static_cast<uint8_t*>(sections.pixels.view),
-                        std::min<uint64_t>(control.pixelBytes, sections.pixels.size), &kept.drawing,
+  PixelMemory memory = {static_cast<uint8_t*>(sections.pixels->view),
+                        std::min<uint64_t>(control.pixelBytes, sections.pixels->size), &kept.drawing,
                         &control, LoadCounter(control.takenNumber)};
-  return RunPipeline(request, TargetInSection, &memory);
+  RenderOutcome outcome = RunPipeline(request, TargetInSection, &memory);
+  outcome.end = static_cast<RenderEnd>(TestEndReport(data, length, static_cast<int32_t>(outcome.end)));
+  return outcome;
 }
 
-void Answer(RendererControl& control, KeptParse& kept, const RequestSections& sections,
-            const BytesWindow& window, RequestSection& spare) {
-  PipelineResult result = {};
-  result.status = PipelineStatus::kDrawn;
-  if (control.command == static_cast<int32_t>(RendererCommand::kDropDocument)) {
-    kept.document = KeptDocument();
+void Answer(RendererControl& control, KeptState& kept, const RequestSections& sections,
+            const BytesWindow& window) {
+  RenderOutcome result = {RenderEnd::kDrawn, {0, 0}, 0};
+  if (!IsRender(control.command)) {
+    kept.parse = KeptParse();
     kept.documentId = 0;
-    if (control.spareSection) PrepareSpare(control, spare);
   } else {
     result = Render(control, kept, sections, window);
   }
-  control.status = static_cast<int32_t>(result.status);
+  control.status = static_cast<int32_t>(result.end);
   control.width = result.size.width;
   control.height = result.size.height;
 }
@@ -294,19 +294,16 @@ int main(int argc, char** argv) {
       MapViewOfFile(window.section, FILE_MAP_READ, 0, 0, kBytesWindowBytes));
   if (!window.view) return 3;
   if (!ReportStart(*control, done)) return 7;
-  KeptParse kept;
-  RequestSection spare;
+  KeptState kept;
+  RequestSection keptPixels;
   uint32_t answered = 0;
   while (AwaitRequest(*control, request, answered)) {
     const uint32_t number = LoadCounter(control->requestNumber);
     __atomic_store_n(&control->takenNumber, number, __ATOMIC_SEQ_CST);
-    const bool render = control->command == static_cast<int32_t>(RendererCommand::kRender);
-    const RequestSections sections(*control, spare);
-    Answer(*control, kept, sections, window, spare);
+    const RequestSections sections(*control, keptPixels);
+    Answer(*control, kept, sections, window);
     PublishCounter(control->answeredNumber, number, control->clientAsleep, done);
     answered = number;
-    // A spare the request did not draw into will not be asked for.
-    if (render) spare.Release();
   }
   return 5;
 }

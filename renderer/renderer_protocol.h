@@ -15,9 +15,13 @@
 // less than was asked.
 //
 // One request at a time per renderer:
-//   client   writes the request fields (a document that fits the bytes
-//            window is copied into it, a larger one comes as a section of
-//            its own), bumps `requestNumber` and wakes the renderer;
+//   client   writes the request fields, bumps `requestNumber` and wakes the
+//            renderer. A document's bytes go only to a renderer that does
+//            not hold its parse (kRender: one that fits the bytes window is
+//            copied into it, a larger one comes as a section of its own); a
+//            renderer known to hold it (it answered the document's last
+//            request drawn or fitted to nothing) is sent kRenderHeld and no
+//            bytes;
 //   renderer maps the pixel section, writes the result rows into it, writes
 //            the answer fields, sets `answeredNumber` and wakes the client;
 //            then lets go of the request's sections.
@@ -25,11 +29,28 @@
 // before it is drawn, the renderer sets `parsedNumber` to the request's
 // number: the client can tell a file still drawing from one that is no
 // drawing long before the answer.
-// A thumbnail's pixel section for the next thumbnail of its size comes ahead,
-// as `spareSection` of the document's kDropDocument: the renderer maps it and
-// faults its pages in then, and a later request that names it as its
-// `pixelSection` finds it ready. One that no request names is let go of at
-// the next request.
+// Pixel sections: a viewer's request hands over a section of its own
+// (`pixelSection`), which becomes the viewer's picture. Thumbnails share one
+// that the renderer keeps mapped for its life (`pixelSection` 0): handed
+// over once as `keptPixelSection`, with the first request that needs it or
+// a larger one (it replaces the one kept before), so that a thumbnail
+// costs no section made, handed over or faulted in. The client copies each
+// thumbnail's rows out into a bitmap of its own before it sends the next
+// request, so the renderer never writes pixels the client has taken.
+//
+// The counters, each written by one side only (C: client, R: renderer):
+//
+//   requestNumber  C  n-1 ──► n           (a request is sent)
+//   takenNumber    R        n-1 ──► n     (the renderer has begun it)
+//   parsedNumber   R            ... ──► n (its document is a drawing; not
+//                                          for every request)
+//   answeredNumber R               n-1 ──► n  (the answer fields are written)
+//   rendererAsleep R  1 while it sleeps on `request`: C sets the event
+//   clientAsleep   C  1 while it sleeps on `done`: R sets the event
+//
+// The client numbers requests itself and never reads its own number back;
+// of the renderer's counters it believes only the one that equals the
+// number it sent, and blames nothing on takenNumber or parsedNumber.
 // Each side spins a short while before it sleeps on its event, and says when
 // it sleeps, so that requests in quick succession cost no call into the
 // system (renderer/handoff.h).
@@ -48,11 +69,13 @@
 
 // The plug-in and the renderer program are separate files: a renderer that
 // speaks another version is a failed start, checked on both sides.
-constexpr uint32_t kRendererProtocolVersion = 3;
+constexpr uint32_t kRendererProtocolVersion = 4;
 
 enum class RendererCommand : int32_t {
-  kRender = 0,
+  kRender = 0,        // draw these bytes (parsing them unless their parse is held)
   kDropDocument = 1,  // let go of the kept parse; no sections
+  kRenderHeld = 2,    // draw the parse held for documentId; no bytes. One
+                      // that holds none answers an ending no render has.
 };
 
 // Documents up to this size travel in the bytes window: copying them costs
@@ -64,12 +87,12 @@ struct RendererControl {
   uint64_t documentId;    // the renderer keeps the parse of the last one it drew
   uint64_t bytesSection;  // read-only section of the document's bytes; 0: in the window
   uint64_t bytesLength;
-  uint64_t pixelSection;  // writable section, zero-filled, for the result
-  uint64_t pixelBytes;    // its size
-  // With kDropDocument: a pixel section for a later request (0: none),
-  // which the renderer maps and faults in meanwhile.
-  uint64_t spareSection;
-  uint64_t spareBytes;
+  uint64_t pixelSection;  // writable section for the result; 0: the kept one
+  uint64_t pixelBytes;    // the size of the one drawn into
+  // With a render: a pixel section to keep from now on (0: keep the one
+  // kept), replacing the one kept before.
+  uint64_t keptPixelSection;
+  uint64_t keptPixelBytes;
   int32_t command;        // RendererCommand
   int32_t budgetClass;    // BudgetClass
   int32_t boxWidth;
@@ -82,7 +105,7 @@ struct RendererControl {
   // charge.
   volatile int32_t cancel;
   // Written by the renderer.
-  int32_t status;  // PipelineStatus
+  int32_t status;  // RenderEnd, one of the pipeline's endings
   int32_t width;   // the fitted size
   int32_t height;
   // Unused, in its place so that the fields after it keep their offsets

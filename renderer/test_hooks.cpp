@@ -163,3 +163,17 @@ uint32_t TestSandboxReport(uint32_t found) {
 uint32_t TestVersionReport(uint32_t version) {
   return DORPANE_RENDERER_START_FAULT == 3 ? version + 1 : version;
 }
+
+int32_t TestEndReport(const char* bytes, size_t length, int32_t end) {
+  if (!bytes) return end;
+  const std::string_view text(bytes, length);
+  return text.find("<!--renderer-test:lie-->") != std::string_view::npos ? 0x7fff : end;
+}
+
+void ActOutResentBytes(const char* bytes, size_t length, bool parseHeld) {
+  if (!bytes || !parseHeld) return;
+  const std::string_view text(bytes, length);
+  if (text.find("<!--renderer-test:bytes-once-->") != std::string_view::npos) {
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
+}

@@ -17,7 +17,10 @@
 //   <!--renderer-test:open-host-->  ends it if it can open the process that
 //                               started it for writing (its integrity forbids it);
 //   <!--renderer-test:upgrade-handles-->  ends it if any section handle it
-//                               holds can be duplicated with wider access.
+//                               holds can be duplicated with wider access;
+//   <!--renderer-test:lie-->    makes it answer an ending that no render has;
+//   <!--renderer-test:bytes-once-->  ends it if it is sent the bytes of a
+//                               document whose parse it holds.
 // DORPANE_RENDERER_START_FAULT, set in a build, makes the renderer
 //   1: end at once, before its start's handshake;
 //   2: report that it did not verify its sandbox;
@@ -37,9 +40,13 @@ void ActOutTestFault(const char* bytes, size_t length, HANDLE bytesSection);
 void ActOutStartFault();
 uint32_t TestSandboxReport(uint32_t found);
 uint32_t TestVersionReport(uint32_t version);
+int32_t TestEndReport(const char* bytes, size_t length, int32_t end);
+void ActOutResentBytes(const char* bytes, size_t length, bool parseHeld);
 #else
 inline void ActOutTestFault(const char*, size_t, HANDLE) {}
 inline void ActOutStartFault() {}
 inline uint32_t TestSandboxReport(uint32_t found) { return found; }
 inline uint32_t TestVersionReport(uint32_t version) { return version; }
+inline int32_t TestEndReport(const char*, size_t, int32_t end) { return end; }
+inline void ActOutResentBytes(const char*, size_t, bool) {}
 #endif

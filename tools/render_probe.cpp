@@ -93,11 +93,11 @@ std::string PipelineOutcome(const Job& job) {
       job.mode == Mode::kViewer ? BudgetClass::kViewer : BudgetClass::kThumbnail, nullptr,
       nullptr};
   Pixels pixels;
-  const PipelineResult result = RunPipeline(request, Beside, &pixels);
-  std::string outcome = result.status == PipelineStatus::kDrawn
+  const RenderOutcome result = RunPipeline(request, Beside, &pixels);
+  std::string outcome = result.end == RenderEnd::kDrawn
                             ? Drawn(result.size.width, result.size.height,
                                     pixels.premultiplied.data())
-                            : kEndings[static_cast<int>(result.status)];
+                            : kEndings[static_cast<int>(result.end)];
   char units[64];
   snprintf(units, sizeof units, "\t%llu units", static_cast<unsigned long long>(result.work));
   return outcome + units;

@@ -71,27 +71,26 @@ void PaintText(HDC dc, RECT client, const wchar_t* text) {
 
 // The line under "SVG unavailable" when no renderer could draw the file:
 // the user can act on it, or knows whom to tell.
-const wchar_t* UnavailableText(UnavailableReason reason) {
-  switch (reason) {
-    case UnavailableReason::kRendererMissing:
+const wchar_t* UnavailableText(RenderEnd end) {
+  switch (end) {
+    case RenderEnd::kRendererMissing:
       return L"The renderer program is missing beside the plug-in.";
-    case UnavailableReason::kRendererFailed:
+    case RenderEnd::kRendererNotStarted:
       return L"The renderer program could not be started.";
-    case UnavailableReason::kSandboxFailed:
+    case RenderEnd::kSandboxFailed:
       return L"The renderer's sandbox could not be made.";
-    case UnavailableReason::kSandboxUnverified:
+    case RenderEnd::kSandboxUnverified:
       return L"The renderer did not confirm its sandbox.";
-    case UnavailableReason::kRendererMismatch:
+    case RenderEnd::kRendererMismatch:
       return L"The renderer program is of another version.";
-    case UnavailableReason::kNone:
-      break;
+    default:
+      return nullptr;  // a renderer ran: the file's own failure
   }
-  return nullptr;
 }
 
 // "SVG unavailable", and under it why when no renderer could run.
-void PaintUnavailable(HDC dc, RECT client, UnavailableReason reason) {
-  const wchar_t* why = UnavailableText(reason);
+void PaintUnavailable(HDC dc, RECT client, RenderEnd end) {
+  const wchar_t* why = UnavailableText(end);
   if (!why) {
     PaintText(dc, client, L"SVG unavailable");
     return;
@@ -146,7 +145,7 @@ void PaintViewer(HWND window, const ViewerState* state) {
   } else if (state && state->ticket != 0) {
     PaintProgress(dc, state, client);
   } else {
-    PaintUnavailable(dc, client, state ? state->unavailable : UnavailableReason::kNone);
+    PaintUnavailable(dc, client, state ? state->lastEnd : RenderEnd::kDrawn);
   }
   EndPaint(window, &paint);
 }

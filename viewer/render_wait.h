@@ -14,7 +14,7 @@
 constexpr uint32_t kShowAtOnceMs = 50;
 
 // How long ListLoadNextW waits, inside the call, to learn whether the new
-// file is a drawing (render_requests.h, WaitForParseVerdict): a parse gets
+// file is a drawing (file_renders.h, WaitForParseVerdict): a parse gets
 // what a view change gets, kShowAtOnceMs, counted from when the parse
 // begins; the hand-over to a renderer before it, a few calls when one is
 // idle, gets up to kHandOverWaitMs, enough for a renderer to start. A

@@ -108,20 +108,21 @@ void GoBack(ViewerState* state, HWND window) {
 // in place from the size shown (perhaps scaled) to the new one.
 void Show(ViewerState* state, HWND window, const RenderResult& result) {
   const SIZE client = ClientSize(window);
+  const FittedSize size = result.outcome.size;
   if (state->raster) {
-    if (result.width != state->rasterWidth) {
+    if (size.width != state->rasterWidth) {
       state->scrollX = AnchoredZoomScroll(state->scrollX, state->anchorX, client.cx,
-                                          state->rasterWidth, result.width);
+                                          state->rasterWidth, size.width);
     }
-    if (result.height != state->rasterHeight) {
+    if (size.height != state->rasterHeight) {
       state->scrollY = AnchoredZoomScroll(state->scrollY, state->anchorY, client.cy,
-                                          state->rasterHeight, result.height);
+                                          state->rasterHeight, size.height);
     }
     DeleteObject(state->raster);
   }
   state->raster = result.bitmap;
-  state->rasterWidth = state->bitmapWidth = result.width;
-  state->rasterHeight = state->bitmapHeight = result.height;
+  state->rasterWidth = state->bitmapWidth = size.width;
+  state->rasterHeight = state->bitmapHeight = size.height;
   ClampScrollTo(state, client.cx, client.cy);
   if (state->background != state->shownView.background) RememberBackground(state->background);
   state->shownView = CurrentView(state);
@@ -137,11 +138,11 @@ bool Collect(ViewerState* state, HWND window) {
     if (result.bitmap) DeleteObject(result.bitmap);
     return false;
   }
-  if (result.status != RenderStatus::kCancelled) {
+  if (result.outcome.end != RenderEnd::kCancelled) {
     state->lastRender = {result.milliseconds, BoxPixels(state)};
+    state->lastEnd = result.outcome.end;
   }
-  if (result.status != RenderStatus::kCancelled) state->unavailable = result.unavailable;
-  if (result.status == RenderStatus::kDrawn && result.bitmap) {
+  if (result.outcome.end == RenderEnd::kDrawn && result.bitmap) {
     Show(state, window, result);
     return true;
   }
@@ -207,7 +208,7 @@ void ShowScaled(ViewerState* state, HWND window) {
 }
 
 void DropPicture(ViewerState* state, HWND window) {
-  CloseRenderDocument(state->document);
+  CloseFileRenders(state->document);
   state->document = nullptr;
   EndProgress(state, window);
   if (state->raster) DeleteObject(state->raster);
@@ -236,7 +237,7 @@ ViewerState* CreateViewerState(const wchar_t* path, int32_t lastMouseX, int32_t 
 
 void DestroyViewerState(ViewerState* state) {
   if (state == nullptr) return;
-  CloseRenderDocument(state->document);
+  CloseFileRenders(state->document);
   if (state->raster) DeleteObject(state->raster);
   std::free(state->path);
   std::free(state);
@@ -272,7 +273,7 @@ FileVerdict OpenViewerFile(ViewerState* state, HWND window) {
   state->scrollX = 0;
   state->scrollY = 0;
   TellFit(state, window, true);
-  state->document = OpenRenderDocument(state->path);
+  state->document = OpenFileRenders(state->path);
   if (!state->document) {
     InvalidateRect(window, nullptr, FALSE);
     return FileVerdict::kUnrenderable;

@@ -7,8 +7,8 @@
 // the window at the time of the call. Zoom 1.0 means the drawing is fitted
 // into the client area; zoom z fits it into a box z times the client size.
 //
-// The file is read once per load into a RenderDocument; renders run off this
-// thread (render_requests.h). Each operation asks for a render and waits a
+// The file is read once per load into a FileRenders; renders run off this
+// thread (file_renders.h). Each operation asks for a render and waits a
 // moment for it (render_wait.h: not at all when the window's last render
 // says it would be too slow): a render done by then is shown in the same
 // message. Else the window shows the last picture scaled to the new view at
@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 #include "viewer/background.h"
 #include "viewer/render_wait.h"
 
@@ -56,14 +56,14 @@ struct ViewerState {
   int32_t lastMouseX, lastMouseY;  // anchor for keyboard zoom
   wchar_t* path;  // the whole path, however long; malloc'd, freed with the state
   ViewerBackground background;  // what the raster is (or is being) composited onto
-  RenderDocument* document;     // the file's bytes, read at load; null when unreadable
+  FileRenders* document;     // the file's bytes, read at load; null when unreadable
   int32_t bitmapWidth, bitmapHeight;  // the raster's own size
   uint32_t ticket;                    // the render in flight, 0 when none
   ViewerView shownView;               // the view the raster was drawn for
   int32_t anchorX, anchorY;           // the client point a scaled picture is anchored at
   uint64_t renderStart;  // GetTickCount64 when the render in flight began
   RenderHistory lastRender;  // the last that finished (drawn or failed)
-  UnavailableReason unavailable;  // why the last render found no renderer, if so
+  RenderEnd lastEnd;  // how the last render that was not cancelled ended
 };
 
 // A state for path: zoom 1.0, the last mouse position given, the remembered

@@ -37,13 +37,13 @@ bool Draws(const std::string& bytes) {
   std::vector<uint8_t> pixels;
   const PipelineRequest request = {bytes.data(), bytes.size(), 256,     256,
                                    kWhiteBackdrop, BudgetClass::kThumbnail, nullptr, nullptr};
-  return RunPipeline(request, Memory, &pixels).status == PipelineStatus::kDrawn;
+  return RunPipeline(request, Memory, &pixels).end == RenderEnd::kDrawn;
 }
 
 // The library's bitmap drawn inside whatever budget is current.
 lunasvg::Bitmap DrawnBitmap(const lunasvg::Document& document, int32_t width, int32_t height) {
   lunasvg::Bitmap bitmap(width, height);
-  if (DrawGuarded(document, bitmap) != DrawEnd::kDrawn) return lunasvg::Bitmap();
+  if (DrawGuarded(document, bitmap) != RenderEnd::kDrawn) return lunasvg::Bitmap();
   return bitmap;
 }
 

@@ -44,8 +44,8 @@ Render LoadAndDraw(const std::string& bytes) {
   std::vector<uint8_t> pixels;
   const PipelineRequest request = {bytes.data(), bytes.size(), 100,     100,
                                    kWhiteBackdrop, BudgetClass::kThumbnail, nullptr, nullptr};
-  const PipelineResult result = RunPipeline(request, Memory, &pixels);
-  if (result.status != PipelineStatus::kDrawn) return {Outcome::kRefused, 0};
+  const RenderOutcome result = RunPipeline(request, Memory, &pixels);
+  if (result.end != RenderEnd::kDrawn) return {Outcome::kRefused, 0};
   const uint8_t* pixel = &pixels[50 * BgrRowStride(result.size.width) + 50 * 3];
   return {Outcome::kDrawn, uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0]};
 }

@@ -63,20 +63,20 @@ struct Target {
 
 PipelineRequest Request(const std::string& bytes, int32_t box,
                         BudgetClass budgetClass = BudgetClass::kThumbnail,
-                        const volatile int32_t* cancel = nullptr, KeptDocument* kept = nullptr) {
+                        const volatile int32_t* cancel = nullptr, KeptParse* kept = nullptr) {
   return {bytes.data(), bytes.size(), box, box, kWhiteBackdrop, budgetClass, cancel, kept};
 }
 
-const char* Name(PipelineStatus status) {
+const char* Name(RenderEnd status) {
   switch (status) {
-    case PipelineStatus::kDrawn: return "drawn";
-    case PipelineStatus::kUnreadable: return "unreadable";
-    case PipelineStatus::kEmptyFit: return "empty fit";
-    case PipelineStatus::kOverBudget: return "over budget";
-    case PipelineStatus::kCancelled: return "cancelled";
-    case PipelineStatus::kNoMemory: return "no memory";
+    case RenderEnd::kDrawn: return "drawn";
+    case RenderEnd::kNotADrawing: return "unreadable";
+    case RenderEnd::kEmptyFit: return "empty fit";
+    case RenderEnd::kOverBudget: return "over budget";
+    case RenderEnd::kCancelled: return "cancelled";
+    case RenderEnd::kNoMemory: return "no memory";
+    default: return "not a pipeline ending";
   }
-  return "?";
 }
 
 TEST(Pipeline, EveryWayARenderEndsHasItsStatusAndReportsWhatWasFitted) {
@@ -90,36 +90,36 @@ TEST(Pipeline, EveryWayARenderEndsHasItsStatusAndReportsWhatWasFitted) {
     int32_t boxWidth, boxHeight;
     const volatile int32_t* cancel;
     volatile int32_t* cancelOnAsk;
-    PipelineStatus status;
+    RenderEnd status;
     FittedSize size;
     bool targetAsked;
   } cases[] = {
       {"not a drawing", "this is not a drawing", 100, 100, nullptr, nullptr,
-       PipelineStatus::kUnreadable, {0, 0}, false},
-      {"no bytes", "", 100, 100, nullptr, nullptr, PipelineStatus::kUnreadable, {0, 0}, false},
+       RenderEnd::kNotADrawing, {0, 0}, false},
+      {"no bytes", "", 100, 100, nullptr, nullptr, RenderEnd::kNotADrawing, {0, 0}, false},
       {"zero width", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/>", 100,
-       100, nullptr, nullptr, PipelineStatus::kUnreadable, {0, 0}, false},
+       100, nullptr, nullptr, RenderEnd::kNotADrawing, {0, 0}, false},
       {"truncated to nothing", "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1'/>",
-       100, 100, nullptr, nullptr, PipelineStatus::kEmptyFit, {100, 0}, false},
-      {"empty box", kHalfRed, 0, 100, nullptr, nullptr, PipelineStatus::kEmptyFit, {0, 0}, false},
-      {"negative box", kHalfRed, 96, -5, nullptr, nullptr, PipelineStatus::kEmptyFit, {-10, -5},
+       100, 100, nullptr, nullptr, RenderEnd::kEmptyFit, {100, 0}, false},
+      {"empty box", kHalfRed, 0, 100, nullptr, nullptr, RenderEnd::kEmptyFit, {0, 0}, false},
+      {"negative box", kHalfRed, 96, -5, nullptr, nullptr, RenderEnd::kEmptyFit, {-10, -5},
        false},
       {"over budget", overBudget.make(FirstRefusedScale(overBudget)), 256, 256, nullptr, nullptr,
-       PipelineStatus::kOverBudget, {0, 0}, false},
-      {"cancelled before", kHalfRed, 100, 100, &setBefore, nullptr, PipelineStatus::kCancelled,
+       RenderEnd::kOverBudget, {0, 0}, false},
+      {"cancelled before", kHalfRed, 100, 100, &setBefore, nullptr, RenderEnd::kCancelled,
        {0, 0}, false},
       {"cancelled while drawing", ManyRects(), 100, 100, &setWhileDrawing, &setWhileDrawing,
-       PipelineStatus::kCancelled, {100, 100}, true},
-      {"flag cleared", kHalfRed, 100, 100, &cleared, nullptr, PipelineStatus::kDrawn, {100, 50}, true},
-      {"drawn", kHalfRed, 100, 100, nullptr, nullptr, PipelineStatus::kDrawn, {100, 50}, true},
+       RenderEnd::kCancelled, {100, 100}, true},
+      {"flag cleared", kHalfRed, 100, 100, &cleared, nullptr, RenderEnd::kDrawn, {100, 50}, true},
+      {"drawn", kHalfRed, 100, 100, nullptr, nullptr, RenderEnd::kDrawn, {100, 50}, true},
   };
   for (const auto& c : cases) {
     Target target;
     target.cancelOnAsk = c.cancelOnAsk;
     PipelineRequest request = Request(c.bytes, c.boxWidth, BudgetClass::kThumbnail, c.cancel);
     request.boxHeight = c.boxHeight;
-    const PipelineResult result = RunPipeline(request, Target::For, &target);
-    EXPECT_STREQ(Name(result.status), Name(c.status)) << c.name;
+    const RenderOutcome result = RunPipeline(request, Target::For, &target);
+    EXPECT_STREQ(Name(result.end), Name(c.status)) << c.name;
     EXPECT_EQ(result.size.width, c.size.width) << c.name;
     EXPECT_EQ(result.size.height, c.size.height) << c.name;
     EXPECT_EQ(target.asked, c.targetAsked ? 1 : 0) << c.name;
@@ -133,8 +133,8 @@ TEST(Pipeline, EveryWayARenderEndsHasItsStatusAndReportsWhatWasFitted) {
 TEST(Pipeline, NoMemoryForTheRasterEndsTheRender) {
   const std::string drawing = kHalfRed;
   const auto none = [](void*, FittedSize) { return PipelineTarget{nullptr, nullptr}; };
-  const PipelineResult result = RunPipeline(Request(drawing, 100), none, nullptr);
-  EXPECT_STREQ(Name(result.status), "no memory");
+  const RenderOutcome result = RunPipeline(Request(drawing, 100), none, nullptr);
+  EXPECT_STREQ(Name(result.end), "no memory");
   EXPECT_EQ(result.size.width, 100);
   EXPECT_EQ(result.size.height, 50);
 }
@@ -164,8 +164,8 @@ TEST(Pipeline, RowsAreTheLibrarysDrawingCompositedInPlaceOrBeside) {
       target.inPlace = inPlace;
       PipelineRequest request = Request(kTranslucent, c.box);
       request.backdrop = c.backdrop;
-      const PipelineResult result = RunPipeline(request, Target::For, &target);
-      ASSERT_STREQ(Name(result.status), "drawn");
+      const RenderOutcome result = RunPipeline(request, Target::For, &target);
+      ASSERT_STREQ(Name(result.end), "drawn");
       const size_t bytes = BgrRowStride(result.size.width) * result.size.height;
       const std::vector<uint8_t> expected = Expected(kTranslucent, result.size, c.backdrop);
       const size_t stride = BgrRowStride(result.size.width);
@@ -260,8 +260,8 @@ TEST(Pipeline, ADrawingIsPlacedInItsWholePixelRasterAsABrowserPlacesIt) {
         "' y='" + std::to_string(h / 2) + "' width='" + std::to_string(h / 2) + "' height='" +
         std::to_string(h / 2) + "' fill='#ff0000'/></svg>";
     Target target;
-    const PipelineResult result = RunPipeline(Request(drawing, c.box), Target::For, &target);
-    ASSERT_STREQ(Name(result.status), "drawn");
+    const RenderOutcome result = RunPipeline(Request(drawing, c.box), Target::For, &target);
+    ASSERT_STREQ(Name(result.end), "drawn");
     const int32_t width = result.size.width, height = result.size.height;
     const bool stretched = c.alignX < 0;
     const double scaleX = stretched ? width / w : std::min(width / w, height / h);
@@ -285,37 +285,37 @@ TEST(Pipeline, ADrawingIsPlacedInItsWholePixelRasterAsABrowserPlacesIt) {
 }
 
 TEST(Pipeline, AKeptDocumentIsDrawnAgainWithoutAParse) {
-  KeptDocument kept;
+  KeptParse kept;
   Target first;
   const std::string drawing = ManyRects();
-  const PipelineResult parsed =
+  const RenderOutcome parsed =
       RunPipeline(Request(drawing, 100, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
                   &first);
-  ASSERT_STREQ(Name(parsed.status), "drawn");
+  ASSERT_STREQ(Name(parsed.end), "drawn");
   ASSERT_NE(kept.document, nullptr);
 
   // Bytes that do not parse: only the kept document can be drawn from them.
   const std::string garbage = "this is not a drawing";
   Target again;
-  const PipelineResult reused =
+  const RenderOutcome reused =
       RunPipeline(Request(garbage, 100, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
                   &again);
-  ASSERT_STREQ(Name(reused.status), "drawn");
+  ASSERT_STREQ(Name(reused.end), "drawn");
   EXPECT_EQ(again.rows, first.rows);
   // The parse of 2,000 elements is work the second render is not charged.
   EXPECT_LT(reused.work, parsed.work);
   EXPECT_GT(reused.work, 0u);
 
   Target notKept;
-  const PipelineResult alone = RunPipeline(Request(garbage, 100), Target::For, &notKept);
-  EXPECT_STREQ(Name(alone.status), "unreadable");
+  const RenderOutcome alone = RunPipeline(Request(garbage, 100), Target::For, &notKept);
+  EXPECT_STREQ(Name(alone.end), "unreadable");
 
   // A different size from the same kept parse.
   Target smaller;
-  const PipelineResult resized =
+  const RenderOutcome resized =
       RunPipeline(Request(garbage, 50, BudgetClass::kThumbnail, nullptr, &kept), Target::For,
                   &smaller);
-  EXPECT_STREQ(Name(resized.status), "drawn");
+  EXPECT_STREQ(Name(resized.end), "drawn");
   EXPECT_EQ(resized.size.width, 50);
 }
 
@@ -328,29 +328,29 @@ TEST(Pipeline, AViewersPictureGoesOntoAnotherBackdropWithoutDrawing) {
                                                   "fill-opacity='0.5'/>") + kClose;
   const Backdrop checkerboard = {204, 255, 8};
   auto request = [&](const std::string& bytes, int32_t box, BudgetClass budgetClass,
-                     Backdrop backdrop, KeptDocument* kept) {
+                     Backdrop backdrop, KeptParse* kept) {
     PipelineRequest r = Request(bytes, box, budgetClass, nullptr, kept);
     r.backdrop = backdrop;
     return r;
   };
   const std::string garbage = "this is not a drawing";
   {
-    KeptDocument kept;
+    KeptParse kept;
     Target first, again, fresh, resized;
     ASSERT_STREQ(Name(RunPipeline(request(drawing, 100, BudgetClass::kViewer, kWhiteBackdrop,
-                                          &kept), Target::For, &first).status), "drawn");
+                                          &kept), Target::For, &first).end), "drawn");
     EXPECT_EQ(kept.pictureSize.width, 100);
-    const PipelineResult composited = RunPipeline(
+    const RenderOutcome composited = RunPipeline(
         request(garbage, 100, BudgetClass::kViewer, checkerboard, &kept), Target::For, &again);
-    ASSERT_STREQ(Name(composited.status), "drawn");
+    ASSERT_STREQ(Name(composited.end), "drawn");
     EXPECT_EQ(composited.work, 0u);
     ASSERT_STREQ(Name(RunPipeline(request(drawing, 100, BudgetClass::kViewer, checkerboard,
-                                          nullptr), Target::For, &fresh).status), "drawn");
+                                          nullptr), Target::For, &fresh).end), "drawn");
     EXPECT_EQ(again.rows, fresh.rows);
     EXPECT_NE(again.rows, first.rows);
-    const PipelineResult redrawn = RunPipeline(
+    const RenderOutcome redrawn = RunPipeline(
         request(garbage, 80, BudgetClass::kViewer, checkerboard, &kept), Target::For, &resized);
-    EXPECT_STREQ(Name(redrawn.status), "drawn");
+    EXPECT_STREQ(Name(redrawn.end), "drawn");
     EXPECT_GT(redrawn.work, 0u);
     EXPECT_EQ(kept.pictureSize.width, 80);
   }
@@ -365,35 +365,35 @@ TEST(Pipeline, AViewersPictureGoesOntoAnotherBackdropWithoutDrawing) {
   };
   for (const auto& c : unkept) {
     SCOPED_TRACE(c.what);
-    KeptDocument kept;
+    KeptParse kept;
     Target first, again;
     ASSERT_STREQ(Name(RunPipeline(request(drawing, c.box, c.budgetClass, kWhiteBackdrop, &kept),
-                                  Target::For, &first).status), "drawn");
+                                  Target::For, &first).end), "drawn");
     EXPECT_TRUE(kept.picture.empty());
-    const PipelineResult redrawn = RunPipeline(
+    const RenderOutcome redrawn = RunPipeline(
         request(drawing, c.box, c.budgetClass, checkerboard, &kept), Target::For, &again);
-    EXPECT_STREQ(Name(redrawn.status), "drawn");
+    EXPECT_STREQ(Name(redrawn.end), "drawn");
     EXPECT_GT(redrawn.work, 0u);
   }
 }
 
 TEST(Pipeline, AParseIsKeptThoughTheRenderWasCancelled) {
-  KeptDocument kept;
+  KeptParse kept;
   volatile int32_t cancel = 0;
   Target cancelled;
   cancelled.cancelOnAsk = &cancel;
   const std::string drawing = ManyRects();
-  const PipelineResult first =
+  const RenderOutcome first =
       RunPipeline(Request(drawing, 100, BudgetClass::kViewer, &cancel, &kept), Target::For,
                   &cancelled);
-  ASSERT_STREQ(Name(first.status), "cancelled");
+  ASSERT_STREQ(Name(first.end), "cancelled");
   ASSERT_NE(kept.document, nullptr);
   // The next zoom step draws from the parse without the bytes.
   cancel = 0;
   Target fresh;
-  const PipelineResult drawn = RunPipeline(
+  const RenderOutcome drawn = RunPipeline(
       Request(std::string(), 100, BudgetClass::kViewer, &cancel, &kept), Target::For, &fresh);
-  EXPECT_STREQ(Name(drawn.status), "drawn");
+  EXPECT_STREQ(Name(drawn.end), "drawn");
 }
 
 TEST(Pipeline, TheViewerMaySpendMoreWorkButNoMoreMemoryAndIsCancelledAlike) {
@@ -425,10 +425,10 @@ TEST(Pipeline, TheViewerMaySpendMoreWorkButNoMoreMemoryAndIsCancelledAlike) {
     SCOPED_TRACE(c.what);
     Target asThumbnail, asViewer;
     EXPECT_STREQ(Name(RunPipeline(Request(*c.bytes, c.box, BudgetClass::kThumbnail, c.cancel),
-                                  Target::For, &asThumbnail).status),
+                                  Target::For, &asThumbnail).end),
                  c.asThumbnail);
     EXPECT_STREQ(Name(RunPipeline(Request(*c.bytes, c.box, BudgetClass::kViewer, c.cancel),
-                                  Target::For, &asViewer).status),
+                                  Target::For, &asViewer).end),
                  c.asViewer);
   }
 }

@@ -60,6 +60,9 @@ class RendererPluginTest : public ::testing::Test {
     SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
     SetEnvironmentVariableA("DORPANE_RENDERER_PROGRAM", nullptr);
     FreePlugin(plugin);
+    // A start ahead or a watch that outlived its caller holds the module
+    // until it ends: the next case loads it afresh only once it is gone.
+    for (int wait = 0; wait < 3000 && GetModuleHandleW(PluginPath()); ++wait) Sleep(10);
   }
 
   HBITMAP Thumbnail(const std::wstring& name, const std::string& bytes, int width = 64,

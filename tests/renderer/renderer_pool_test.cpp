@@ -32,7 +32,7 @@ std::string Filled(const char* colour) {
 
 // A file's bytes in a pagefile-backed section, as the plug-in holds them.
 struct SectionBytes {
-  DocumentBytes bytes = {};
+  FileBytes bytes = {};
   explicit SectionBytes(const std::string& text) {
     static std::atomic<uint64_t> nextId{1};
     bytes.section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
@@ -51,7 +51,7 @@ struct SectionBytes {
 
 struct Rendered {
   bool served;  // false: no renderer could run
-  RenderOutcome outcome;
+  RenderResult result;
 };
 
 // One render of text through the pool, in a document of its own.
@@ -65,8 +65,8 @@ Rendered RenderThroughPool(const std::string& text, int32_t width, int32_t heigh
   JobState state;
   state.renderer = nullptr;
   Rendered rendered = {};
-  rendered.outcome = RenderWithRenderer(job, state);
-  rendered.served = rendered.outcome.unavailable == UnavailableReason::kNone;
+  rendered.result = RenderWithRenderer(job, state);
+  rendered.served = !NoRendererRan(rendered.result.outcome.end);
   ReleaseRendererLease(state.renderer);
   return rendered;
 }
@@ -99,7 +99,7 @@ std::vector<uint8_t> PixelsInProcess(const std::string& text, int32_t width, int
   } memory;
   const PipelineRequest request = {text.data(), text.size(), width, height, backdrop,
                                    BudgetClass::kThumbnail, nullptr, nullptr};
-  const PipelineResult result = RunPipeline(
+  const RenderOutcome result = RunPipeline(
       request,
       [](void* context, FittedSize fitted) {
         auto* target = static_cast<Memory*>(context);
@@ -109,7 +109,7 @@ std::vector<uint8_t> PixelsInProcess(const std::string& text, int32_t width, int
       },
       &memory);
   size = result.size;
-  return result.status == PipelineStatus::kDrawn ? PixelsOf(memory.rows.data(), size)
+  return result.end == RenderEnd::kDrawn ? PixelsOf(memory.rows.data(), size)
                                                 : std::vector<uint8_t>();
 }
 
@@ -123,9 +123,9 @@ uint32_t PixelAt(HBITMAP bitmap, FittedSize size, int x, int y) {
 
 bool DrawsBlue() {
   const Rendered rendered = RenderThroughPool(Filled("#0000ff"), 40, 40);
-  const bool blue = rendered.served && rendered.outcome.status == PipelineStatus::kDrawn &&
-                    PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 5, 5) == 0x0000FF;
-  if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+  const bool blue = rendered.served && rendered.result.outcome.end == RenderEnd::kDrawn &&
+                    PixelAt(rendered.result.bitmap, rendered.result.outcome.size, 5, 5) == 0x0000FF;
+  if (rendered.result.bitmap) DeleteObject(rendered.result.bitmap);
   return blue;
 }
 
@@ -175,12 +175,12 @@ TEST(RendererPoolTest, DrawsTheRowsThisProcessDraws) {
     ASSERT_FALSE(expected.empty());
     const Rendered rendered = RenderThroughPool(c.text, c.width, c.height, nullptr, c.backdrop);
     ASSERT_TRUE(rendered.served) << "no renderer could run";
-    ASSERT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
-    EXPECT_EQ(rendered.outcome.size.width, expectedSize.width);
-    EXPECT_EQ(rendered.outcome.size.height, expectedSize.height);
-    EXPECT_TRUE(PixelsOf(rendered.outcome.bitmap, rendered.outcome.size) == expected)
+    ASSERT_EQ(rendered.result.outcome.end, RenderEnd::kDrawn);
+    EXPECT_EQ(rendered.result.outcome.size.width, expectedSize.width);
+    EXPECT_EQ(rendered.result.outcome.size.height, expectedSize.height);
+    EXPECT_TRUE(PixelsOf(rendered.result.bitmap, rendered.result.outcome.size) == expected)
         << "the renderer's pixels differ from this process's";
-    DeleteObject(rendered.outcome.bitmap);
+    DeleteObject(rendered.result.bitmap);
   }
   EXPECT_FALSE(RendererProcessIds().empty()) << "the renderers should stay for later requests";
 }
@@ -189,19 +189,19 @@ TEST(RendererPoolTest, ReportsWhatTheRendererCouldNotDraw) {
   const struct {
     std::string text;
     int32_t width, height;
-    PipelineStatus status;
+    RenderEnd status;
   } cases[] = {
-      {"not a drawing", 50, 50, PipelineStatus::kUnreadable},
-      {Drawing("<rect width='10' height='10'/>", 1000, 1), 100, 100, PipelineStatus::kEmptyFit},
-      {Filled("red"), 0, 50, PipelineStatus::kEmptyFit},
-      {Filled("red"), -20, -20, PipelineStatus::kEmptyFit},
+      {"not a drawing", 50, 50, RenderEnd::kNotADrawing},
+      {Drawing("<rect width='10' height='10'/>", 1000, 1), 100, 100, RenderEnd::kEmptyFit},
+      {Filled("red"), 0, 50, RenderEnd::kEmptyFit},
+      {Filled("red"), -20, -20, RenderEnd::kEmptyFit},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const Rendered rendered = RenderThroughPool(c.text, c.width, c.height);
     ASSERT_TRUE(rendered.served);
-    EXPECT_EQ(rendered.outcome.status, c.status);
-    EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+    EXPECT_EQ(rendered.result.outcome.end, c.status);
+    EXPECT_EQ(rendered.result.bitmap, nullptr);
   }
   EXPECT_TRUE(DrawsBlue());
 }
@@ -221,14 +221,14 @@ TEST(RendererPoolTest, AJobHearsThatItsDocumentParsedBeforeItIsDrawn) {
   const struct {
     const char* what;
     std::string text;
-    PipelineStatus status;
+    RenderEnd status;
     std::vector<JobStage> heard;
   } cases[] = {
       // Masks that fan out 16 levels deep: many times the client's polling
       // period to draw.
-      {"slow drawing", FamilyNamed("mask-fanout").make(4), PipelineStatus::kDrawn,
+      {"slow drawing", FamilyNamed("mask-fanout").make(4), RenderEnd::kDrawn,
        {JobStage::kParsing, JobStage::kParsed}},
-      {"not a drawing", "PK\3\4 an archive", PipelineStatus::kUnreadable, {}},
+      {"not a drawing", "PK\3\4 an archive", RenderEnd::kNotADrawing, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,10 +239,10 @@ TEST(RendererPoolTest, AJobHearsThatItsDocumentParsedBeforeItIsDrawn) {
                            &notCancelled, HeardStages::Reached, &heard};
     JobState state;
     state.renderer = nullptr;
-    const RenderOutcome outcome = RenderWithRenderer(job, state);
+    const RenderResult result = RenderWithRenderer(job, state);
     ReleaseRendererLease(state.renderer);
-    EXPECT_EQ(outcome.status, c.status);
-    if (outcome.bitmap) DeleteObject(outcome.bitmap);
+    EXPECT_EQ(result.outcome.end, c.status);
+    if (result.bitmap) DeleteObject(result.bitmap);
     if (c.heard.empty()) {
       EXPECT_EQ(std::count(heard.stages.begin(), heard.stages.end(), JobStage::kParsed), 0);
     } else {
@@ -287,8 +287,8 @@ TEST(RendererPoolTest, RequestsAfterEitherSideSleptAreAnswered) {
     Sleep(100);
   }
   const Rendered slow = RenderThroughPool(NestedLayers(8), 2000, 2000);
-  EXPECT_EQ(slow.outcome.status, PipelineStatus::kDrawn);
-  if (slow.outcome.bitmap) DeleteObject(slow.outcome.bitmap);
+  EXPECT_EQ(slow.result.outcome.end, RenderEnd::kDrawn);
+  if (slow.result.bitmap) DeleteObject(slow.result.bitmap);
   EXPECT_TRUE(DrawsBlue());
 }
 
@@ -301,8 +301,8 @@ TEST(RendererPoolTest, TheRendererCannotWriteTheDocumentsBytes) {
     SCOPED_TRACE(text.size());
     const Rendered rendered = RenderThroughPool(text, 50, 50);
     ASSERT_TRUE(rendered.served);
-    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
-    if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+    EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kDrawn);
+    if (rendered.result.bitmap) DeleteObject(rendered.result.bitmap);
   }
 }
 
@@ -310,15 +310,108 @@ TEST(RendererPoolTest, AFileThatCrashesTheRendererIsRefusedAndTheNextDraws) {
   const std::string crasher = Drawing(kCrash);
   const Rendered first = RenderThroughPool(crasher, 50, 50);
   ASSERT_TRUE(first.served);
-  EXPECT_EQ(first.outcome.status, PipelineStatus::kUnreadable);
-  EXPECT_EQ(first.outcome.bitmap, nullptr);
+  EXPECT_EQ(first.result.outcome.end, RenderEnd::kRendererEnded);
+  EXPECT_EQ(first.result.bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue()) << "no renderer replaced the one that crashed";
   // Refused without a renderer: none is started, none ends.
   const std::vector<DWORD> before = RendererProcessIds();
   const Rendered again = RenderThroughPool(crasher, 50, 50);
-  EXPECT_EQ(again.outcome.status, PipelineStatus::kOverBudget);
+  EXPECT_EQ(again.result.outcome.end, RenderEnd::kRefused);
   EXPECT_EQ(RendererProcessIds(), before);
   EXPECT_TRUE(DrawsBlue());
+}
+
+// An answer with an ending no render has is the renderer lying: the render
+// fails as if that renderer had ended, and the renderer is replaced
+// (whatever made it lie may have taken it over), yet the file is not
+// refused: a lie proves nothing about which file took the renderer over.
+TEST(RendererPoolTest, ARendererThatLiesAboutTheEndingIsReplacedWithoutBlame) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> before = RendererProcessIds();
+  ASSERT_EQ(before.size(), 1u);
+  const std::string liar = Drawing("<!--renderer-test:lie--><rect width='10' height='10'/>");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const Rendered rendered = RenderThroughPool(liar, 50, 50);
+    ASSERT_TRUE(rendered.served);
+    EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kRendererEnded) << "not refused";
+    EXPECT_EQ(rendered.result.bitmap, nullptr);
+  }
+  for (DWORD id : RendererProcessIds()) {
+    EXPECT_EQ(std::count(before.begin(), before.end(), id), 0) << "the liar was used again";
+  }
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// A zoom step draws the parse its renderer holds: the document's bytes go
+// to the renderer only once (a test renderer that is sent them again while
+// it holds their parse ends itself), in the bytes window and in a section
+// of their own.
+TEST(RendererPoolTest, ADocumentsBytesGoToItsRendererOnlyOnce) {
+  const char kOnce[] =
+      "<!--renderer-test:bytes-once--><rect width='100%' height='100%' fill='#00ff00'/>";
+  for (const std::string& text : {Drawing(kOnce), LargerThanTheWindow(kOnce)}) {
+    SCOPED_TRACE(text.size());
+    const SectionBytes bytes(text);
+    volatile int32_t notCancelled = 0;
+    JobState state;
+    state.renderer = nullptr;
+    for (int32_t box : {40, 60, 40}) {
+      const RenderJob job = {&bytes.bytes, box,           box,    kWhiteBackdrop,
+                             BudgetClass::kViewer, &notCancelled, nullptr, nullptr};
+      const RenderResult result = RenderWithRenderer(job, state);
+      EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn) << box;
+      EXPECT_EQ(PixelAt(result.bitmap, result.outcome.size, 2, 2), 0x00FF00u) << box;
+      if (result.bitmap) DeleteObject(result.bitmap);
+    }
+    ReleaseRendererLease(state.renderer);
+  }
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// One thumbnail on the caller's thread, as the plug-in's export draws it.
+RenderResult ThumbnailHere(const std::string& text, int32_t box, uint32_t milliseconds = 600000) {
+  const SectionBytes bytes(text);
+  volatile int32_t cancel = 0;
+  const RenderJob job = {&bytes.bytes, box,     box,    kWhiteBackdrop, BudgetClass::kThumbnail,
+                         &cancel,      nullptr, nullptr};
+  return RenderOnThisThread(job, milliseconds);
+}
+
+// Thumbnails drawn on the caller's thread share the pixel section their
+// renderer keeps, yet each bitmap is the caller's own: every one taken
+// keeps its pixels while later ones, of the same size, a larger and a
+// smaller one, are drawn into that section.
+TEST(RendererPoolTest, ThumbnailsOnTheCallersThreadKeepTheirPixels) {
+  const struct {
+    const char* colour;
+    uint32_t rgb;
+    int32_t box;
+  } cases[] = {
+      {"#ff0000", 0xFF0000, 64}, {"#00ff00", 0x00FF00, 64}, {"#0000ff", 0x0000FF, 200},
+      {"#ffff00", 0xFFFF00, 32}, {"#00ffff", 0x00FFFF, 64},
+  };
+  std::vector<RenderResult> taken;
+  for (const auto& c : cases) {
+    const std::string square =
+        "<rect width='100%' height='100%' fill='" + std::string(c.colour) + "'/>";
+    taken.push_back(ThumbnailHere(Drawing(square.c_str(), 100, 100), c.box));
+    ASSERT_EQ(taken.back().outcome.end, RenderEnd::kDrawn) << c.colour;
+  }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(cases[i].colour);
+    const FittedSize size = taken[i].outcome.size;
+    EXPECT_EQ(size.width, cases[i].box);
+    const std::vector<uint8_t> pixels = PixelsOf(taken[i].bitmap, size);
+    ASSERT_EQ(pixels.size(), 3 * size_t(size.width) * size.height);
+    size_t wrong = 0;
+    for (size_t p = 0; p < pixels.size(); p += 3) {
+      const uint32_t rgb = pixels[p + 2] << 16 | pixels[p + 1] << 8 | pixels[p];
+      if (rgb != cases[i].rgb) wrong += 1;
+    }
+    EXPECT_EQ(wrong, 0u) << "pixels of an earlier thumbnail changed";
+    DeleteObject(taken[i].bitmap);
+  }
 }
 
 // A job whose caller cancels it as soon as a renderer has taken it (a start
@@ -337,7 +430,7 @@ struct CancelWhenTaken {
 TEST(RendererPoolTest, AFileThatMissesItsCancelOnAFreshRendererIsRefused) {
   ASSERT_TRUE(DrawsBlue());  // the first round's renderer has drawn another file
   const std::string hanger = Drawing((std::string(kHang) + "<!--missed cancel-->").c_str());
-  std::vector<PipelineStatus> statuses;
+  std::vector<RenderEnd> statuses;
   for (int round = 0; round < 3; ++round) {
     const SectionBytes bytes(hanger);
     CancelWhenTaken caller;
@@ -345,13 +438,13 @@ TEST(RendererPoolTest, AFileThatMissesItsCancelOnAFreshRendererIsRefused) {
                            &caller.cancel, CancelWhenTaken::Reached, &caller};
     JobState state;
     state.renderer = nullptr;
-    const RenderOutcome outcome = RenderWithRenderer(job, state);
+    const RenderResult result = RenderWithRenderer(job, state);
     ReleaseRendererLease(state.renderer);
-    ASSERT_EQ(outcome.unavailable, UnavailableReason::kNone);
-    statuses.push_back(outcome.status);
+    ASSERT_FALSE(NoRendererRan(result.outcome.end));
+    statuses.push_back(result.outcome.end);
   }
-  EXPECT_EQ(statuses.front(), PipelineStatus::kCancelled);
-  EXPECT_EQ(statuses.back(), PipelineStatus::kOverBudget) << "never refused";
+  EXPECT_EQ(statuses.front(), RenderEnd::kCancelled);
+  EXPECT_EQ(statuses.back(), RenderEnd::kRefused) << "never refused";
   EXPECT_TRUE(DrawsBlue());
 }
 
@@ -362,7 +455,7 @@ TEST(RendererPoolTest, ASuspendedRendererIsReplaced) {
   volatile int32_t cancel = 1;
   const Rendered rendered = RenderThroughPool(Filled("#00ff00"), 50, 50, &cancel);
   ASSERT_TRUE(rendered.served);
-  EXPECT_EQ(rendered.outcome.status, PipelineStatus::kCancelled);
+  EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kCancelled);
   EXPECT_TRUE(DrawsBlue());
   for (DWORD id : RendererProcessIds()) {
     EXPECT_EQ(std::count(suspended.begin(), suspended.end(), id), 0)
@@ -382,9 +475,9 @@ TEST(RendererPoolTest, ARendererEndedWhileIdleIsReplacedWithoutBlame) {
     ASSERT_GT(KillRenderers(), 0);
     const Rendered rendered = RenderThroughPool(text, 20, 20);
     ASSERT_TRUE(rendered.served);
-    EXPECT_EQ(rendered.outcome.status, PipelineStatus::kDrawn);
-    EXPECT_EQ(PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 2, 2), 0x123456u);
-    if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+    EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kDrawn);
+    EXPECT_EQ(PixelAt(rendered.result.bitmap, rendered.result.outcome.size, 2, 2), 0x123456u);
+    if (rendered.result.bitmap) DeleteObject(rendered.result.bitmap);
   }
 }
 
@@ -406,8 +499,8 @@ TEST(RendererPoolTest, ARendererKilledDuringARequestIsReplaced) {
   request.join();
   EXPECT_GT(killed, 0);
   ASSERT_TRUE(rendered.served);
-  EXPECT_EQ(rendered.outcome.status, PipelineStatus::kUnreadable);
-  EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+  EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kRendererEnded);
+  EXPECT_EQ(rendered.result.bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue());
 }
 
@@ -418,14 +511,14 @@ TEST(RendererPoolTest, ARendererPastItsMemoryCapIsReplaced) {
   const Rendered rendered = RenderThroughPool(layers, 2000, 2000);
   SetEnvironmentVariableA("DORPANE_RENDERER_MEMORY_CAP_MB", nullptr);
   ASSERT_TRUE(rendered.served);
-  EXPECT_NE(rendered.outcome.status, PipelineStatus::kDrawn);
-  EXPECT_EQ(rendered.outcome.bitmap, nullptr);
+  EXPECT_NE(rendered.result.outcome.end, RenderEnd::kDrawn);
+  EXPECT_EQ(rendered.result.bitmap, nullptr);
   EXPECT_TRUE(DrawsBlue());
   // Under the default cap such a drawing is a file like any other (the same
   // one is refused now).
   const Rendered uncapped = RenderThroughPool(NestedLayers(23), 2000, 2000);
-  EXPECT_EQ(uncapped.outcome.status, PipelineStatus::kDrawn);
-  if (uncapped.outcome.bitmap) DeleteObject(uncapped.outcome.bitmap);
+  EXPECT_EQ(uncapped.result.outcome.end, RenderEnd::kDrawn);
+  if (uncapped.result.bitmap) DeleteObject(uncapped.result.bitmap);
 }
 
 // Only on 64-bit: the 32-bit run is Wine under qemu-i386, which crashes a
@@ -450,14 +543,14 @@ TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 3; ++round) {
         const Rendered rendered = RenderThroughPool(Filled(colours[t].colour), 30 + t, 30);
-        const bool right = rendered.outcome.status == PipelineStatus::kDrawn &&
-                           PixelAt(rendered.outcome.bitmap, rendered.outcome.size, 3, 3) ==
+        const bool right = rendered.result.outcome.end == RenderEnd::kDrawn &&
+                           PixelAt(rendered.result.bitmap, rendered.result.outcome.size, 3, 3) ==
                                colours[t].rgb;
-        if (rendered.outcome.bitmap) DeleteObject(rendered.outcome.bitmap);
+        if (rendered.result.bitmap) DeleteObject(rendered.result.bitmap);
         (right ? drawn : wrong) += 1;
         const Rendered spent = RenderThroughPool(spenders[(t + round) % 2].bytes, 64, 64);
-        if (spent.outcome.status == PipelineStatus::kDrawn) wrong += 1;
-        if (spent.outcome.bitmap) DeleteObject(spent.outcome.bitmap);
+        if (spent.result.outcome.end == RenderEnd::kDrawn) wrong += 1;
+        if (spent.result.bitmap) DeleteObject(spent.result.bitmap);
       }
     });
   }
@@ -467,5 +560,47 @@ TEST(RendererPoolTest, FourThreadsAtOnceEachGetTheirOwnDrawing) {
   EXPECT_LE(RendererProcessIds().size(), size_t(kRenderers));
 }
 #endif
+
+// A thumbnail whose caller's wait ends first comes back cancelled; its
+// watch goes on elsewhere, and a file that missed its cancel on a renderer
+// fresh for it is refused there: a later thumbnail of it is refused
+// without a render, and benign files still draw.
+TEST(RendererPoolTest, AThumbnailPastItsCallersWaitIsCancelledAndAHangStillRefused) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::string hanger = Drawing((std::string(kHang) + "<!--abandoned-->").c_str());
+  RenderEnd end = RenderEnd::kDrawn;
+  for (int round = 0; round < 40 && end != RenderEnd::kRefused; ++round) {
+    const RenderResult result = ThumbnailHere(hanger, 50, 200);
+    end = result.outcome.end;
+    EXPECT_EQ(result.bitmap, nullptr);
+    if (end != RenderEnd::kRefused) {
+      EXPECT_EQ(end, RenderEnd::kCancelled);
+      Sleep(100);
+    }
+  }
+  EXPECT_EQ(end, RenderEnd::kRefused);
+  EXPECT_TRUE(DrawsBlue());
+}
+
+// A renderer that ended with a request is replaced ahead: a new one starts
+// with no request waiting for it, so the next benign file need not wait
+// for a start.
+TEST(RendererPoolTest, ARendererThatEndedWithARequestIsReplacedAhead) {
+  ASSERT_TRUE(DrawsBlue());
+  const std::vector<DWORD> before = RendererProcessIds();
+  const Rendered crashed =
+      RenderThroughPool(Drawing((std::string(kCrash) + "<!--replaced ahead-->").c_str()), 50, 50);
+  ASSERT_TRUE(crashed.served);
+  ASSERT_EQ(crashed.result.outcome.end, RenderEnd::kRendererEnded);
+  bool replaced = false;
+  for (int look = 0; look < 600 && !replaced; ++look) {
+    for (DWORD id : RendererProcessIds()) {
+      if (std::count(before.begin(), before.end(), id) == 0) replaced = true;
+    }
+    if (!replaced) Sleep(100);
+  }
+  EXPECT_TRUE(replaced) << "no renderer was started ahead";
+  EXPECT_TRUE(DrawsBlue());
+}
 
 }  // namespace

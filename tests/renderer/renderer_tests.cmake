@@ -7,7 +7,7 @@ if(WIN32)
                                      renderer/renderer_processes.cpp common/hostile_files.cpp
                                      common/encoded_text.cpp common/png_picture.cpp
                                      common/scaling_families.cpp)
-  target_link_libraries(renderer_pool_tests PRIVATE dorpane_renderer_client gtest_main z)
+  target_link_libraries(renderer_pool_tests PRIVATE dorpane_renderers gtest_main z)
   set_target_properties(renderer_pool_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                        ${DORPANE_TEST_RENDERERS})
   add_dependencies(renderer_pool_tests dorpane_renderer_test)

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/hostile_files.h"
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 #include "temp_folder.h"
 
 namespace {
@@ -19,7 +19,7 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
     const std::wstring path = folder.Write(Widened(hostile.name), hostile.bytes);
     for (const int32_t box : {256, 1024}) {
       // As the thumbnail export asks: opened, one request, waited for, closed.
-      RenderDocument* document = OpenRenderDocument(path.c_str());
+      FileRenders* document = OpenFileRenders(path.c_str());
       ASSERT_NE(document, nullptr) << hostile.name;
       const RenderRequest request = {box,    box, kWhiteBackdrop, BudgetClass::kThumbnail,
                                      nullptr, 0};
@@ -29,9 +29,9 @@ TEST(HostileFiles, EveryFileReturnsWithTheExpectedOutcome) {
       RenderResult result{};
       ASSERT_TRUE(TakeRender(document, &result)) << hostile.name << " at " << box;
       EXPECT_EQ(result.bitmap != nullptr, hostile.shown) << hostile.name << " at " << box;
-      EXPECT_NE(result.status, RenderStatus::kCancelled) << hostile.name << " at " << box;
+      EXPECT_NE(result.outcome.end, RenderEnd::kCancelled) << hostile.name << " at " << box;
       if (result.bitmap) DeleteObject(result.bitmap);
-      CloseRenderDocument(document);
+      CloseFileRenders(document);
     }
   }
 }

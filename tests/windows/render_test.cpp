@@ -2,7 +2,7 @@
 // render client, a request for a box, the wait and the take, with the renderer
 // program beside this test as it lies beside the plug-in. The DIB section
 // that comes back is read through GetObject.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <gtest/gtest.h>
 #include <lunasvg.h>
@@ -25,12 +25,12 @@ const char kHalfRed[] =
     "<rect width='100' height='100' fill='#ff0000'/></svg>";
 
 struct CloseDocument {
-  void operator()(RenderDocument* document) const { CloseRenderDocument(document); }
+  void operator()(FileRenders* document) const { CloseFileRenders(document); }
 };
-using Document = std::unique_ptr<RenderDocument, CloseDocument>;
+using Document = std::unique_ptr<FileRenders, CloseDocument>;
 
 struct Rendered {
-  RenderResult result{0, RenderStatus::kFailed, nullptr, 0, 0, UnavailableReason::kNone, 0};
+  RenderResult result{0, {RenderEnd::kRendererEnded, {0, 0}, 0}, nullptr, 0};
   DIBSECTION dib{};
   ~Rendered() {
     if (result.bitmap) DeleteObject(result.bitmap);
@@ -43,7 +43,7 @@ struct Rendered {
 
 // One render of an open document, as the thumbnail and the viewer ask for
 // it: requested, waited for and taken.
-void RenderOnce(RenderDocument* document, int32_t boxWidth, int32_t boxHeight, Rendered& out,
+void RenderOnce(FileRenders* document, int32_t boxWidth, int32_t boxHeight, Rendered& out,
                 const Backdrop& backdrop = kWhiteBackdrop,
                 BudgetClass budgetClass = BudgetClass::kThumbnail) {
   const RenderRequest request = {boxWidth, boxHeight, backdrop, budgetClass, nullptr, 0};
@@ -60,7 +60,7 @@ void RenderOnce(RenderDocument* document, int32_t boxWidth, int32_t boxHeight, R
 // The file opened, drawn once into the box and closed, as a thumbnail is.
 void Render(const std::wstring& path, int32_t boxWidth, int32_t boxHeight, Rendered& out,
             const Backdrop& backdrop = kWhiteBackdrop) {
-  const Document document(OpenRenderDocument(path.c_str()));
+  const Document document(OpenFileRenders(path.c_str()));
   ASSERT_NE(document, nullptr);
   RenderOnce(document.get(), boxWidth, boxHeight, out, backdrop);
 }
@@ -111,7 +111,7 @@ std::string Utf8(const std::wstring& path) {
 // Red in the left half, the right half left to the caller.
 bool LeftRedRight(const Rendered& rendered, uint8_t blue, uint8_t green, uint8_t red) {
   const uint8_t* left = rendered.Pixel(10, 20);
-  const uint8_t* right = rendered.Pixel(rendered.result.width - 10, 20);
+  const uint8_t* right = rendered.Pixel(rendered.result.outcome.size.width - 10, 20);
   return left[0] == 0 && left[1] == 0 && left[2] == 255 && right[0] == blue &&
          right[1] == green && right[2] == red;
 }
@@ -123,9 +123,9 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, AFileThatCannotBeReadOpensNoDocument) {
   // Nothing to parse: the caller shows "SVG unavailable" without a request.
-  EXPECT_EQ(OpenRenderDocument(folder.PathOf(L"missing.svg").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(folder.Write(L"empty.svg", "").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(folder.path().c_str()), nullptr) << "a folder";
+  EXPECT_EQ(OpenFileRenders(folder.PathOf(L"missing.svg").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.Write(L"empty.svg", "").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.path().c_str()), nullptr) << "a folder";
 }
 
 TEST_F(RenderTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
@@ -143,9 +143,9 @@ TEST_F(RenderTest, FailuresBeforeTheSizeIsKnownReportNoSize) {
     Rendered rendered;
     Render(folder.Write(c.name, c.bytes), 100, 100, rendered);
     EXPECT_EQ(rendered.result.bitmap, nullptr) << c.name;
-    EXPECT_EQ(rendered.result.status, RenderStatus::kFailed) << c.name;
-    EXPECT_EQ(rendered.result.width, 0) << c.name;
-    EXPECT_EQ(rendered.result.height, 0) << c.name;
+    EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kNotADrawing) << c.name;
+    EXPECT_EQ(rendered.result.outcome.size.width, 0) << c.name;
+    EXPECT_EQ(rendered.result.outcome.size.height, 0) << c.name;
   }
 }
 
@@ -154,9 +154,9 @@ TEST_F(RenderTest, ADrawingFittedToNothingFailsWithItsSize) {
   Render(folder.Write(L"thin.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1'/>"),
          100, 100, rendered);
   EXPECT_EQ(rendered.result.bitmap, nullptr);
-  EXPECT_EQ(rendered.result.status, RenderStatus::kFailed);
-  EXPECT_EQ(rendered.result.width, 100);
-  EXPECT_EQ(rendered.result.height, 0);
+  EXPECT_EQ(rendered.result.outcome.end, RenderEnd::kEmptyFit);
+  EXPECT_EQ(rendered.result.outcome.size.width, 100);
+  EXPECT_EQ(rendered.result.outcome.size.height, 0);
 
   // A box with no area, as a window being made or hidden may have.
   const std::wstring drawing = folder.Write(L"half.svg", kHalfRed);
@@ -164,7 +164,7 @@ TEST_F(RenderTest, ADrawingFittedToNothingFailsWithItsSize) {
     Rendered empty;
     Render(drawing, width, height, empty);
     EXPECT_EQ(empty.result.bitmap, nullptr) << width << "x" << height;
-    EXPECT_EQ(empty.result.status, RenderStatus::kFailed) << width << "x" << height;
+    EXPECT_EQ(empty.result.outcome.end, RenderEnd::kEmptyFit) << width << "x" << height;
   }
 }
 
@@ -172,8 +172,8 @@ TEST_F(RenderTest, DrawingBecomesTopDown24BitSectionOnWhite) {
   Rendered rendered;
   Render(folder.Write(L"half.svg", kHalfRed), 96, 96, rendered);
   ASSERT_NE(rendered.result.bitmap, nullptr);
-  EXPECT_EQ(rendered.result.width, 96);
-  EXPECT_EQ(rendered.result.height, 48);
+  EXPECT_EQ(rendered.result.outcome.size.width, 96);
+  EXPECT_EQ(rendered.result.outcome.size.height, 48);
 
   const DIBSECTION& dib = rendered.dib;
   EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
@@ -229,8 +229,8 @@ TEST_F(RenderTest, PlainTextInSvgzFileIsShown) {
   Rendered rendered;
   Render(folder.Write(L"plain.svgz", kHalfRed), 50, 50, rendered);
   ASSERT_NE(rendered.result.bitmap, nullptr);
-  EXPECT_EQ(rendered.result.width, 50);
-  EXPECT_EQ(rendered.result.height, 25);
+  EXPECT_EQ(rendered.result.outcome.size.width, 50);
+  EXPECT_EQ(rendered.result.outcome.size.height, 25);
 }
 
 TEST_F(RenderTest, CompressedAndEncodedFilesAreDecoded) {
@@ -248,8 +248,8 @@ TEST_F(RenderTest, CompressedAndEncodedFilesAreDecoded) {
     Rendered rendered;
     Render(folder.Write(c.name, c.bytes), 96, 96, rendered);
     ASSERT_NE(rendered.result.bitmap, nullptr) << c.name;
-    EXPECT_EQ(rendered.result.width, 96) << c.name;
-    EXPECT_EQ(rendered.result.height, 48) << c.name;
+    EXPECT_EQ(rendered.result.outcome.size.width, 96) << c.name;
+    EXPECT_EQ(rendered.result.outcome.size.height, 48) << c.name;
     EXPECT_TRUE(LeftRedRight(rendered, 255, 255, 255)) << c.name;
   }
 }
@@ -330,8 +330,8 @@ TEST_F(RenderTest, EveryPixelIsTheLibrarysComposited) {
     Rendered rendered;
     Render(path, box, box, rendered, backdrop);
     ASSERT_NE(rendered.result.bitmap, nullptr);
-    ASSERT_EQ(rendered.result.width, box);
-    const int32_t width = rendered.result.width, height = rendered.result.height;
+    ASSERT_EQ(rendered.result.outcome.size.width, box);
+    const int32_t width = rendered.result.outcome.size.width, height = rendered.result.outcome.size.height;
 
     auto document = lunasvg::Document::loadFromData(kTranslucent);
     ASSERT_NE(document, nullptr);
@@ -356,9 +356,9 @@ TEST_F(RenderTest, EveryPixelIsTheLibrarysComposited) {
 }
 
 bool SamePixels(const Rendered& a, const Rendered& b) {
-  if (a.result.width != b.result.width || a.result.height != b.result.height) return false;
-  for (int32_t y = 0; y < a.result.height; ++y) {
-    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.result.width)) != 0) {
+  if (a.result.outcome.size.width != b.result.outcome.size.width || a.result.outcome.size.height != b.result.outcome.size.height) return false;
+  for (int32_t y = 0; y < a.result.outcome.size.height; ++y) {
+    if (std::memcmp(a.Pixel(0, y), b.Pixel(0, y), 3 * static_cast<size_t>(a.result.outcome.size.width)) != 0) {
       return false;
     }
   }
@@ -382,15 +382,15 @@ TEST_F(RenderTest, AKeptDocumentDrawsEveryStepAsAFreshDocumentWould) {
   } steps[] = {{440, kWhiteBackdrop}, {440, checkerboard}, {363, checkerboard},
                {400, dark},           {201, kWhiteBackdrop}, {200, kWhiteBackdrop},
                {2900, checkerboard},  {300, checkerboard}};
-  const Document kept(OpenRenderDocument(path.c_str()));
+  const Document kept(OpenFileRenders(path.c_str()));
   ASSERT_NE(kept, nullptr);
   for (const auto& [box, backdrop] : steps) {
     SCOPED_TRACE(testing::Message() << "box " << box << " square " << backdrop.square);
     Rendered again, fresh;
     RenderOnce(kept.get(), box, box, again, backdrop, BudgetClass::kViewer);
     ASSERT_NE(again.result.bitmap, nullptr);
-    ASSERT_EQ(again.result.width, box);
-    const Document other(OpenRenderDocument(path.c_str()));
+    ASSERT_EQ(again.result.outcome.size.width, box);
+    const Document other(OpenFileRenders(path.c_str()));
     ASSERT_NE(other, nullptr);
     RenderOnce(other.get(), box, box, fresh, backdrop, BudgetClass::kViewer);
     ASSERT_NE(fresh.result.bitmap, nullptr);
@@ -403,8 +403,8 @@ TEST_F(RenderTest, HugeBoxIsCappedAt8192) {
   Render(folder.Write(L"wide.svg",
                       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='30'/>"),
          20000, 20000, rendered);
-  EXPECT_EQ(rendered.result.width, 8192);
-  EXPECT_EQ(rendered.result.height, 2457);
+  EXPECT_EQ(rendered.result.outcome.size.width, 8192);
+  EXPECT_EQ(rendered.result.outcome.size.height, 2457);
   ASSERT_NE(rendered.result.bitmap, nullptr);
   EXPECT_EQ(rendered.dib.dsBm.bmWidth, 8192);
   EXPECT_EQ(rendered.Pixel(8191, 2456)[1], 255);  // empty drawing: all white

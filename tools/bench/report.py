@@ -517,8 +517,8 @@ def main(composite_json, samples_tsv, markdown, png):
                          f"takes {start['warm']:.3f} ms through the renderer.")
             thread = costs.get("thread started and ended")
             if phase == "thumbnail" and thread is not None:
-                note += (f" Of that, the worker thread each thumbnail's document starts costs "
-                         f"{thread / 1000:.3f} ms on its own under Wine.")
+                note += (f" A thumbnail starts no thread (one started and ended costs "
+                         f"{thread / 1000:.3f} ms on its own under Wine).")
             notes.append(note)
     for source in (1, 0):
         r = composite.get(("CompositeDispatched", 8192, 8192, source))

@@ -116,10 +116,10 @@ void Check(const std::string& path, const char* outDir) {
                                    reference.height, kWhiteBackdrop, BudgetClass::kThumbnail,
                                    nullptr, nullptr};
   Render render;
-  const PipelineResult result = RunPipeline(request, Beside, &render);
-  const double share = result.status == PipelineStatus::kDrawn ? Share(reference, render) : 0;
+  const RenderOutcome result = RunPipeline(request, Beside, &render);
+  const double share = result.end == RenderEnd::kDrawn ? Share(reference, render) : 0;
   printf("%s\t%.4f\t%s\n", path.c_str(), share, share >= 0.99 ? "pass" : "FAIL");
-  if (outDir && result.status == PipelineStatus::kDrawn) {
+  if (outDir && result.end == RenderEnd::kDrawn) {
     const size_t slash = path.find_last_of('/');
     const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
     WriteSideBySide(std::string(outDir) + "/" + base.substr(0, base.size() - 4) + ".png", render,

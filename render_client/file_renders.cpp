@@ -6,7 +6,7 @@
 //   RequestRender -> pending ---> takes it, clears the cancel flag, runs it
 //   (cancels the running job)     without the lock
 //   TakeRender   <- result  <---- keeps it if it is the newest, posts notify
-//   CloseRenderDocument --------> sees closing, ends; the last of the two
+//   CloseFileRenders --------> sees closing, ends; the last of the two
 //                                 references frees the document
 //   WaitForParseVerdict <- stage <- the job's stages as it reaches them
 //
@@ -18,15 +18,16 @@
 // The worker holds a reference on this module for its life and drops it as
 // its last act (FreeLibraryAndExitThread), so the host may unload the plug-in
 // while a render runs: the code stays until the worker is gone.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <algorithm>
 #include <new>
 
 #include "render_client/render_job.h"
+#include "render_client/renderer_pool.h"
 
-struct RenderDocument {
-  DocumentBytes bytes;
+struct FileRenders {
+  FileBytes bytes;
   JobState state;  // the worker's alone while it runs
 
   CRITICAL_SECTION lock;          // guards everything below
@@ -53,25 +54,14 @@ namespace {
 
 constexpr SIZE_T kWorkerStack = 1 << 20;
 
-RenderStatus StatusOf(PipelineStatus status) {
-  switch (status) {
-    case PipelineStatus::kDrawn:
-      return RenderStatus::kDrawn;
-    case PipelineStatus::kCancelled:
-      return RenderStatus::kCancelled;
-    default:
-      return RenderStatus::kFailed;
-  }
-}
-
-void DropResult(RenderDocument* document) {
+void DropResult(FileRenders* document) {
   if (document->hasResult && document->result.bitmap) DeleteObject(document->result.bitmap);
   document->hasResult = false;
 }
 
-void FreeDocument(RenderDocument* document) {
-  ReleaseJobState(document->state);
-  ReleaseDocumentBytes(document->bytes);
+void FreeDocument(FileRenders* document) {
+  ReleaseRendererLease(document->state.renderer);
+  ReleaseFileBytes(document->bytes);
   DropResult(document);
   DeleteCriticalSection(&document->lock);
   delete document;
@@ -79,7 +69,7 @@ void FreeDocument(RenderDocument* document) {
 
 // Drops a reference; the last one frees the document. Called under the lock,
 // which it leaves.
-void ReleaseLocked(RenderDocument* document) {
+void ReleaseLocked(FileRenders* document) {
   const bool last = --document->references == 0;
   LeaveCriticalSection(&document->lock);
   if (last) FreeDocument(document);
@@ -87,19 +77,19 @@ void ReleaseLocked(RenderDocument* document) {
 
 // A request not yet taken by the worker is finished the moment it is
 // dropped; waiters hear of it.
-void DropPendingLocked(RenderDocument* document) {
+void DropPendingLocked(FileRenders* document) {
   if (!document->hasPending) return;
   document->hasPending = false;
   document->finishedUpTo = document->lastTicket;
   WakeAllConditionVariable(&document->jobFinished);
 }
 
-bool IsFinishedLocked(const RenderDocument* document, uint32_t ticket) {
+bool IsFinishedLocked(const FileRenders* document, uint32_t ticket) {
   return ticket <= document->finishedUpTo && ticket != document->runningTicket;
 }
 
 // Waits for a request under the lock; false once the document is closing.
-bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& ticket) {
+bool TakePending(FileRenders* document, RenderRequest& request, uint32_t& ticket) {
   while (!document->closing && !document->hasPending) {
     SleepConditionVariableCS(&document->workArrived, &document->lock, INFINITE);
   }
@@ -116,7 +106,7 @@ bool TakePending(RenderDocument* document, RenderRequest& request, uint32_t& tic
 
 // The running job's stages, from the worker while it runs the job.
 void ReachedStage(void* context, JobStage stage) {
-  auto* document = static_cast<RenderDocument*>(context);
+  auto* document = static_cast<FileRenders*>(context);
   EnterCriticalSection(&document->lock);
   document->runningStage = stage;
   if (stage == JobStage::kParsing) document->parseBegan = GetTickCount64();
@@ -126,7 +116,7 @@ void ReachedStage(void* context, JobStage stage) {
 
 // Keeps the outcome when its request is still the newest (else nobody will
 // take it), and marks the request finished. Under the lock.
-void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome& outcome) {
+void FinishLocked(FileRenders* document, uint32_t ticket, const RenderResult& finished) {
   const bool newest = ticket == document->lastTicket && !document->closing;
   if (newest) {
     DropResult(document);
@@ -138,16 +128,12 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
                                 ? document->parseBegan
                                 : document->runningSince;
     const ULONGLONG took = GetTickCount64() - began;
-    document->result = {ticket,
-                        StatusOf(outcome.status),
-                        outcome.bitmap,
-                        outcome.size.width,
-                        outcome.size.height,
-                        outcome.unavailable,
-                        static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX)};
+    document->result = finished;
+    document->result.ticket = ticket;
+    document->result.milliseconds = static_cast<uint32_t>(took < UINT32_MAX ? took : UINT32_MAX);
     document->hasResult = true;
-  } else if (outcome.bitmap) {
-    DeleteObject(outcome.bitmap);
+  } else if (finished.bitmap) {
+    DeleteObject(finished.bitmap);
   }
   document->runningTicket = 0;
   if (ticket > document->finishedUpTo) document->finishedUpTo = ticket;
@@ -157,16 +143,16 @@ void FinishLocked(RenderDocument* document, uint32_t ticket, const RenderOutcome
 // The worker's exception boundary: whatever a job throws (no memory for
 // the pool's records, say) fails that job only, and the worker goes on to
 // the next one.
-RenderOutcome RunGuarded(const RenderJob& job, JobState& state) {
+RenderResult RunGuarded(const RenderJob& job, JobState& state) {
   try {
-    return RunRenderJob(job, state);
+    return RenderWithRenderer(job, state);
   } catch (...) {
-    return {PipelineStatus::kNoMemory, nullptr, {0, 0}, UnavailableReason::kNone};
+    return {0, {RenderEnd::kNoMemory, {0, 0}, 0}, nullptr, 0};
   }
 }
 
 DWORD WINAPI WorkerMain(void* parameter) {
-  auto* document = static_cast<RenderDocument*>(parameter);
+  auto* document = static_cast<FileRenders*>(parameter);
   EnterCriticalSection(&document->lock);
   // Read now: the document may be gone by the time the thread exits.
   const HMODULE module = document->workerModule;
@@ -177,9 +163,9 @@ DWORD WINAPI WorkerMain(void* parameter) {
     const RenderJob job = {&document->bytes,    request.boxWidth,    request.boxHeight,
                            request.backdrop,    request.budgetClass, &document->cancel,
                            ReachedStage,        document};
-    const RenderOutcome outcome = RunGuarded(job, document->state);
+    const RenderResult finished = RunGuarded(job, document->state);
     EnterCriticalSection(&document->lock);
-    FinishLocked(document, ticket, outcome);
+    FinishLocked(document, ticket, finished);
     if (request.notify) PostMessageW(request.notify, request.message, ticket, 0);
   }
   ReleaseLocked(document);
@@ -188,7 +174,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
 }
 
 // The worker takes a reference on this module, dropped as it exits.
-bool StartWorkerLocked(RenderDocument* document) {
+bool StartWorkerLocked(FileRenders* document) {
   HMODULE module = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(&WorkerMain), &module)) {
@@ -209,11 +195,11 @@ bool StartWorkerLocked(RenderDocument* document) {
 
 }  // namespace
 
-RenderDocument* OpenRenderDocument(const wchar_t* path) {
+FileRenders* OpenFileRenders(const wchar_t* path) {
   if (!path) return nullptr;
-  auto* document = new (std::nothrow) RenderDocument{};
+  auto* document = new (std::nothrow) FileRenders{};
   if (!document) return nullptr;
-  if (!ReadDocumentBytes(path, document->bytes)) {
+  if (!ReadFileBytes(path, document->bytes)) {
     delete document;
     return nullptr;
   }
@@ -224,22 +210,26 @@ RenderDocument* OpenRenderDocument(const wchar_t* path) {
   return document;
 }
 
-void CloseRenderDocument(RenderDocument* document) {
+void CloseFileRenders(FileRenders* document) {
   if (!document) return;
   EnterCriticalSection(&document->lock);
   document->closing = true;
   document->cancel = 1;
+  WakeRendererWaiters();
   DropPendingLocked(document);
   WakeAllConditionVariable(&document->workArrived);
   ReleaseLocked(document);
 }
 
-uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
+uint32_t RequestRender(FileRenders* document, const RenderRequest& request) {
   EnterCriticalSection(&document->lock);
   uint32_t ticket = 0;
   if (document->workerStarted || StartWorkerLocked(document)) {
     DropPendingLocked(document);
-    if (document->runningTicket != 0) document->cancel = 1;
+    if (document->runningTicket != 0) {
+      document->cancel = 1;
+      WakeRendererWaiters();
+    }
     ticket = ++document->lastTicket;
     document->pending = request;
     document->hasPending = true;
@@ -249,7 +239,7 @@ uint32_t RequestRender(RenderDocument* document, const RenderRequest& request) {
   return ticket;
 }
 
-bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds) {
+bool WaitForRender(FileRenders* document, uint32_t ticket, uint32_t milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   EnterCriticalSection(&document->lock);
   // No request has ticket 0 (or one not given yet): nothing to wait for.
@@ -265,7 +255,7 @@ bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseco
   return finished;
 }
 
-ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+ParseVerdict WaitForParseVerdict(FileRenders* document, uint32_t ticket,
                                  uint32_t handOverMilliseconds, uint32_t parseMilliseconds) {
   const ULONGLONG called = GetTickCount64();
   EnterCriticalSection(&document->lock);
@@ -295,7 +285,7 @@ ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
   return verdict;
 }
 
-bool TakeRender(RenderDocument* document, RenderResult* result) {
+bool TakeRender(FileRenders* document, RenderResult* result) {
   EnterCriticalSection(&document->lock);
   if (document->hasResult && document->result.ticket != document->lastTicket) DropResult(document);
   const bool taken = document->hasResult;
@@ -307,9 +297,12 @@ bool TakeRender(RenderDocument* document, RenderResult* result) {
   return taken;
 }
 
-void CancelRender(RenderDocument* document) {
+void CancelRender(FileRenders* document) {
   EnterCriticalSection(&document->lock);
   DropPendingLocked(document);
-  if (document->runningTicket != 0) document->cancel = 1;
+  if (document->runningTicket != 0) {
+    document->cancel = 1;
+    WakeRendererWaiters();
+  }
   LeaveCriticalSection(&document->lock);
 }

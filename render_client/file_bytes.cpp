@@ -1,4 +1,4 @@
-#include "render_client/document_bytes.h"
+#include "render_client/file_bytes.h"
 
 #include <atomic>
 #include <new>
@@ -6,6 +6,7 @@
 #include "raster/decode.h"
 #include "raster/long_path.h"
 #include "render_client/section_security.h"
+#include "renderer/renderer_protocol.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ size_t ReadInto(HANDLE file, char* memory, size_t size) {
 
 }  // namespace
 
-bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
+bool ReadFileBytes(const wchar_t* path, FileBytes& bytes) {
   bytes = {nullptr, nullptr, 0, 0};
   const FileHandle file{OpenShared(path)};
   if (file.handle == INVALID_HANDLE_VALUE) return false;
@@ -54,6 +55,18 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
     return false;
   }
   const auto capacity = static_cast<size_t>(size.QuadPart);
+  if (capacity <= kBytesWindowBytes) {
+    // Copied into the renderer's bytes window for every render: memory of
+    // this process's own costs no section made, mapped and closed.
+    char* memory = new (std::nothrow) char[capacity];
+    const size_t length = memory ? ReadInto(file.handle, memory, capacity) : 0;
+    if (length == 0) {
+      delete[] memory;
+      return false;
+    }
+    bytes = {nullptr, memory, length, ++lastId};
+    return true;
+  }
   bytes.section = CreateSharedSection(capacity);
   if (!bytes.section) return false;
   void* writable = MapViewOfFile(bytes.section, FILE_MAP_WRITE, 0, 0, 0);
@@ -62,7 +75,7 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
   // From here on the bytes are only read, in this process as in a renderer.
   if (length > 0) bytes.data = static_cast<const char*>(MapViewOfFile(bytes.section, FILE_MAP_READ, 0, 0, 0));
   if (!bytes.data) {
-    ReleaseDocumentBytes(bytes);
+    ReleaseFileBytes(bytes);
     return false;
   }
   bytes.length = length;
@@ -70,8 +83,12 @@ bool ReadDocumentBytes(const wchar_t* path, DocumentBytes& bytes) {
   return true;
 }
 
-void ReleaseDocumentBytes(DocumentBytes& bytes) {
-  if (bytes.data) UnmapViewOfFile(bytes.data);
-  if (bytes.section) CloseHandle(bytes.section);
+void ReleaseFileBytes(FileBytes& bytes) {
+  if (!bytes.section) {
+    delete[] bytes.data;
+  } else {
+    if (bytes.data) UnmapViewOfFile(bytes.data);
+    CloseHandle(bytes.section);
+  }
   bytes = {nullptr, nullptr, 0, 0};
 }

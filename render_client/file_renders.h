@@ -14,17 +14,17 @@
 
 #include "raster/budget_class.h"
 #include "raster/composite.h"
-#include "render_client/unavailable_reason.h"
+#include "raster/render_outcome.h"
 
-struct RenderDocument;
+struct FileRenders;
 
 // Null when the file cannot be read (missing, locked, too large to hold).
 // The file is opened with read, write and delete sharing, so a download in
 // progress or a file an editor holds can be shown.
-RenderDocument* OpenRenderDocument(const wchar_t* path);
+FileRenders* OpenFileRenders(const wchar_t* path);
 // Cancels what runs and returns at once; the render's thread lets go of the
 // document on its own. Null is allowed.
-void CloseRenderDocument(RenderDocument* document);
+void CloseFileRenders(FileRenders* document);
 
 struct RenderRequest {
   int32_t boxWidth;
@@ -35,19 +35,13 @@ struct RenderRequest {
   UINT message;
 };
 
-enum class RenderStatus : int32_t {
-  kDrawn = 0,
-  kFailed = 1,     // unreadable, over budget, out of memory, or the renderer died
-  kCancelled = 2,  // a newer request, CancelRender, or the caller's deadline
-};
-
 struct RenderResult {
   uint32_t ticket;
-  RenderStatus status;
+  // How it ended (render_outcome.h): kDrawn, kCancelled (a newer request,
+  // CancelRender, or the caller's deadline), or why it failed; the fitted
+  // size when drawn.
+  RenderOutcome outcome;
   HBITMAP bitmap;  // 24-bit top-down DIB section when drawn; the taker owns it
-  int32_t width;
-  int32_t height;
-  UnavailableReason unavailable;  // failed because no renderer could run: why
   // How long it took from when a renderer took the request (its start not
   // counted), or from the request when no renderer took it.
   uint32_t milliseconds;
@@ -55,10 +49,10 @@ struct RenderResult {
 
 // Starts a render and returns its ticket (never 0); an older one still
 // running is cancelled. 0 when nothing could be started.
-uint32_t RequestRender(RenderDocument* document, const RenderRequest& request);
+uint32_t RequestRender(FileRenders* document, const RenderRequest& request);
 // True when the request with this ticket has finished (in any status) within
 // milliseconds.
-bool WaitForRender(RenderDocument* document, uint32_t ticket, uint32_t milliseconds);
+bool WaitForRender(FileRenders* document, uint32_t ticket, uint32_t milliseconds);
 
 // What a wait learnt of whether the request's file is a drawing.
 enum class ParseVerdict : int32_t {
@@ -71,10 +65,10 @@ enum class ParseVerdict : int32_t {
 // begins (a renderer takes it, which may first have to start), then for at
 // most parseMilliseconds of parse from then, or from the call if that is
 // later. Only a render that has finished tells that a file failed.
-ParseVerdict WaitForParseVerdict(RenderDocument* document, uint32_t ticket,
+ParseVerdict WaitForParseVerdict(FileRenders* document, uint32_t ticket,
                                  uint32_t handOverMilliseconds, uint32_t parseMilliseconds);
 // The finished result of the newest request, once; false when there is none
 // (still running, or already taken). Older results are dropped, their
 // bitmaps deleted.
-bool TakeRender(RenderDocument* document, RenderResult* result);
-void CancelRender(RenderDocument* document);
+bool TakeRender(FileRenders* document, RenderResult* result);
+void CancelRender(FileRenders* document);

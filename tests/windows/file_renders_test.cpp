@@ -4,7 +4,7 @@
 // only one whose picture is kept, cancels that end renders the budget would
 // let run for minutes, and no thread or handle left once documents close,
 // even while their renders still run.
-#include "render_client/render_requests.h"
+#include "render_client/file_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST_F(RenderRequestsTest, AFinishedRenderIsAnnouncedAndTakenOnce) {
   HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  RenderDocument* document = OpenRenderDocument(folder.Write(L"half.svg", kHalfRed).c_str());
+  FileRenders* document = OpenFileRenders(folder.Write(L"half.svg", kHalfRed).c_str());
   ASSERT_NE(document, nullptr);
   const uint32_t ticket = RequestRender(document, Request(96, window));
   ASSERT_NE(ticket, 0u);
@@ -64,19 +64,19 @@ TEST_F(RenderRequestsTest, AFinishedRenderIsAnnouncedAndTakenOnce) {
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
   EXPECT_EQ(result.ticket, ticket);
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
-  EXPECT_EQ(result.width, 96);
-  EXPECT_EQ(result.height, 48);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
+  EXPECT_EQ(result.outcome.size.width, 96);
+  EXPECT_EQ(result.outcome.size.height, 48);
   EXPECT_EQ(PixelAt(result.bitmap, 10, 24), 0xFF0000u);
   EXPECT_EQ(PixelAt(result.bitmap, 70, 24), 0xFFFFFFu);
   DeleteObject(result.bitmap);
   EXPECT_FALSE(TakeRender(document, &result)) << "a result is taken once";
-  CloseRenderDocument(document);
+  CloseFileRenders(document);
   DestroyWindow(window);
 }
 
 TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
-  RenderDocument* document = OpenRenderDocument(folder.Write(L"half.svg", kHalfRed).c_str());
+  FileRenders* document = OpenFileRenders(folder.Write(L"half.svg", kHalfRed).c_str());
   ASSERT_NE(document, nullptr);
   std::vector<uint32_t> tickets;
   for (const int32_t box : {2000, 400, 200, 50}) tickets.push_back(RequestRender(document, Request(box)));
@@ -87,8 +87,8 @@ TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
   EXPECT_EQ(result.ticket, tickets.back());
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
-  EXPECT_EQ(result.width, 50);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
+  EXPECT_EQ(result.outcome.size.width, 50);
   DeleteObject(result.bitmap);
   EXPECT_FALSE(TakeRender(document, &result));
 
@@ -103,14 +103,14 @@ TEST_F(RenderRequestsTest, OnlyTheNewestRequestsPictureIsKept) {
   ASSERT_TRUE(takenAtOnce ||
               (WaitForRender(document, newest, INFINITE) && TakeRender(document, &taken)));
   EXPECT_EQ(taken.ticket, newest) << "only the newest request's result";
-  EXPECT_EQ(taken.width, 70);
+  EXPECT_EQ(taken.outcome.size.width, 70);
   DeleteObject(taken.bitmap);
   EXPECT_FALSE(TakeRender(document, &taken));
-  CloseRenderDocument(document);
+  CloseFileRenders(document);
 }
 
 TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
-  RenderDocument* document = OpenRenderDocument(folder.Write(L"endless.svg", Endless()).c_str());
+  FileRenders* document = OpenFileRenders(folder.Write(L"endless.svg", Endless()).c_str());
   ASSERT_NE(document, nullptr);
   // Each newer request cancels the one before it; the last is cancelled here.
   std::vector<uint32_t> tickets;
@@ -126,7 +126,7 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
   RenderResult result{};
   const bool ran = TakeRender(document, &result);
   EXPECT_TRUE(!ran || (result.ticket == tickets.back() &&
-                       result.status == RenderStatus::kCancelled && result.bitmap == nullptr));
+                       result.outcome.end == RenderEnd::kCancelled && result.bitmap == nullptr));
 
   // The document takes later requests, and they are cancelled in turn. A
   // request cancelled while it runs says cancelled: a render the budget ended
@@ -143,13 +143,13 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
     ASSERT_TRUE(WaitForRender(document, again, INFINITE));
     if (!TakeRender(document, &result)) continue;
     EXPECT_EQ(result.ticket, again);
-    EXPECT_EQ(result.status, RenderStatus::kCancelled);
+    EXPECT_EQ(result.outcome.end, RenderEnd::kCancelled);
     EXPECT_EQ(result.bitmap, nullptr);
     cancelledWhileRunning = true;
     break;
   }
   EXPECT_TRUE(cancelledWhileRunning);
-  CloseRenderDocument(document);
+  CloseFileRenders(document);
 }
 
 // The wait for a verdict on whether a file is a drawing ends with the render
@@ -158,18 +158,18 @@ TEST_F(RenderRequestsTest, ACancelEndsARenderTheBudgetWouldLetRunForMinutes) {
 // rendering finished, nor a request it does not know anything at all.
 TEST_F(RenderRequestsTest, AParseVerdictIsTheEndOfTheRenderOrLeftOpen) {
   constexpr uint32_t kLong = 600000;
-  RenderDocument* archive =
-      OpenRenderDocument(folder.Write(L"archive.svg", "PK\3\4 an archive").c_str());
+  FileRenders* archive =
+      OpenFileRenders(folder.Write(L"archive.svg", "PK\3\4 an archive").c_str());
   ASSERT_NE(archive, nullptr);
   const uint32_t failing = RequestRender(archive, Request(96));
   ASSERT_NE(failing, 0u);
   EXPECT_EQ(WaitForParseVerdict(archive, failing, kLong, kLong), ParseVerdict::kFinished);
   RenderResult result{};
   ASSERT_TRUE(TakeRender(archive, &result));
-  EXPECT_EQ(result.status, RenderStatus::kFailed);
-  CloseRenderDocument(archive);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kNotADrawing);
+  CloseFileRenders(archive);
 
-  RenderDocument* endless = OpenRenderDocument(folder.Write(L"endless.svg", Endless()).c_str());
+  FileRenders* endless = OpenFileRenders(folder.Write(L"endless.svg", Endless()).c_str());
   ASSERT_NE(endless, nullptr);
   const uint32_t running = RequestRender(endless, Request(256));
   ASSERT_NE(running, 0u);
@@ -182,7 +182,7 @@ TEST_F(RenderRequestsTest, AParseVerdictIsTheEndOfTheRenderOrLeftOpen) {
   CancelRender(endless);
   ASSERT_TRUE(WaitForRender(endless, running, kLong));
   EXPECT_EQ(WaitForParseVerdict(endless, running, kLong, kLong), ParseVerdict::kFinished);
-  CloseRenderDocument(endless);
+  CloseFileRenders(endless);
 }
 
 TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRender) {
@@ -191,15 +191,15 @@ TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRe
   // Whatever the system sets up for the first render stays; the counts are
   // taken once its worker has gone.
   const int before = ThreadCount();
-  RenderDocument* first = OpenRenderDocument(quick.c_str());
+  FileRenders* first = OpenFileRenders(quick.c_str());
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(WaitForRender(first, RequestRender(first, Request(96)), INFINITE));
-  CloseRenderDocument(first);
+  CloseFileRenders(first);
   for (int i = 0; i < 1000 && ThreadCount() > before; ++i) Sleep(10);
   const int threads = ThreadCount();
   const int handles = HandleCount();
   for (int i = 0; i < 40; ++i) {
-    RenderDocument* document = OpenRenderDocument((i % 2 ? endless : quick).c_str());
+    FileRenders* document = OpenFileRenders((i % 2 ? endless : quick).c_str());
     ASSERT_NE(document, nullptr);
     if (i % 4 != 3) RequestRender(document, Request(128));
     if (i % 3 == 0) RequestRender(document, Request(64));
@@ -207,7 +207,7 @@ TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRe
       const uint32_t ticket = RequestRender(document, Request(32));
       if (i % 2 == 0) WaitForRender(document, ticket, INFINITE);
     }
-    CloseRenderDocument(document);
+    CloseFileRenders(document);
     LetThreadsEndIn32Bit(threads);
   }
   EXPECT_TRUE(CountsReturnTo(threads, handles))
@@ -216,17 +216,17 @@ TEST_F(RenderRequestsTest, ClosingDocumentsLeavesNoThreadOrHandleEvenWhileTheyRe
 }
 
 TEST_F(RenderRequestsTest, TheFileIsReadOnceWhateverHolds) {
-  EXPECT_EQ(OpenRenderDocument(folder.PathOf(L"missing.svg").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(folder.Write(L"empty.svg", "").c_str()), nullptr);
-  EXPECT_EQ(OpenRenderDocument(nullptr), nullptr);
-  CloseRenderDocument(nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.PathOf(L"missing.svg").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(folder.Write(L"empty.svg", "").c_str()), nullptr);
+  EXPECT_EQ(OpenFileRenders(nullptr), nullptr);
+  CloseFileRenders(nullptr);
 
   // An editor (or a download) holds the file open for writing.
   const std::wstring path = folder.Write(L"held.svg", kHalfRed);
   HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  RenderDocument* document = OpenRenderDocument(path.c_str());
+  FileRenders* document = OpenFileRenders(path.c_str());
   ASSERT_NE(document, nullptr);
   // What happens to the file afterwards changes nothing.
   DWORD written = 0;
@@ -238,10 +238,10 @@ TEST_F(RenderRequestsTest, TheFileIsReadOnceWhateverHolds) {
   ASSERT_TRUE(WaitForRender(document, ticket, INFINITE));
   RenderResult result{};
   ASSERT_TRUE(TakeRender(document, &result));
-  EXPECT_EQ(result.status, RenderStatus::kDrawn);
+  EXPECT_EQ(result.outcome.end, RenderEnd::kDrawn);
   EXPECT_EQ(PixelAt(result.bitmap, 10, 24), 0xFF0000u);
   DeleteObject(result.bitmap);
-  CloseRenderDocument(document);
+  CloseFileRenders(document);
 }
 
 }  // namespace
