@@ -13,6 +13,15 @@
 
 namespace {
 
+// The pixel at (x, y) of a drawing of 20 x 20 on white, as 0xRRGGBB.
+uint32_t PixelAt(const std::string& svg, int x, int y) {
+  auto document = lunasvg::Document::loadFromData(svg);
+  if (!document) return 0xdead;
+  lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
+  const uint8_t* p = bitmap.data() + y * bitmap.stride() + x * 4;  // BGRA
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
 // The centre pixel of a rect filled with `fill`, on white, as 0xRRGGBB.
 uint32_t Filled(const std::string& fill) {
   const std::string svg =
@@ -20,11 +29,7 @@ uint32_t Filled(const std::string& fill) {
       "<linearGradient id='g'><stop offset='0' stop-color='blue'/>"
       "<stop offset='1' stop-color='blue'/></linearGradient>"
       "<rect width='20' height='20' fill='" + fill + "'/></svg>";
-  auto document = lunasvg::Document::loadFromData(svg);
-  if (!document) return 0xdead;
-  lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
-  const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
-  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  return PixelAt(svg, 10, 10);
 }
 
 TEST(PaintSyntax, ColoursAndFallbacksReadAsBrowsersReadThem) {
@@ -85,11 +90,7 @@ TEST(PaintSyntax, HrefWinsOverXlinkHrefInEitherOrder) {
                     "<linearGradient id='red'><stop stop-color='red'/></linearGradient>"
                     "<linearGradient id='green'><stop stop-color='green'/></linearGradient>") +
         gradient + "<rect width='20' height='20' fill='url(#g)'/></svg>";
-    auto document = lunasvg::Document::loadFromData(svg);
-    ASSERT_TRUE(document);
-    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
-    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
-    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << gradient;
+    EXPECT_EQ(PixelAt(svg, 10, 10), 0x008000u) << gradient;
   }
 }
 
@@ -115,11 +116,7 @@ TEST(PaintSyntax, AServerInAFlatBoxGivesWayToTheFallback) {
                     "fill='red'/></pattern><line x1='0' y1='10' x2='20' y2='10' "
                     "stroke-width='4' stroke='") +
         c.stroke + "'/></svg>";
-    auto document = lunasvg::Document::loadFromData(svg);
-    ASSERT_TRUE(document);
-    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
-    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
-    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], c.centre) << c.stroke;
+    EXPECT_EQ(PixelAt(svg, 10, 10), c.centre) << c.stroke;
   }
 }
 
@@ -134,11 +131,7 @@ TEST(PaintSyntax, InheritTakesTheParentsColourOfPropertiesNotInherited) {
     const std::string svg =
         std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 20'>") + body +
         "</svg>";
-    auto document = lunasvg::Document::loadFromData(svg);
-    ASSERT_TRUE(document);
-    lunasvg::Bitmap bitmap = document->renderToBitmap(20, 20, 0xffffffff);
-    const uint8_t* p = bitmap.data() + 10 * bitmap.stride() + 10 * 4;  // BGRA
-    EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], 0x008000u) << body;
+    EXPECT_EQ(PixelAt(svg, 10, 10), 0x008000u) << body;
   }
 }
 
