@@ -68,8 +68,11 @@ TEST(TextLayout, TrefDrawsTheCharacterDataItRefersTo) {
   // Its text is laid out with the text around it.
   EXPECT_EQ(Draw("<text x='5' y='40'>a Tab b</text>"),
             Draw(defs + "<text x='5' y='40'>a <tref href='#t'/> b</text>"));
-  // Nothing to refer to, or only a reference: nothing drawn, and no loop.
+  // Nothing to refer to, only a reference, or an element the library does
+  // not know: nothing drawn, and no loop.
   for (const char* body : {"<text x='5' y='40'><tref href='#none'/></text>",
+                           "<not-a-text id='u'>Tab</not-a-text>"
+                           "<text x='5' y='40'><tref href='#u'/></text>",
                            "<text id='a' x='5' y='40'><tref href='#a'/></text>",
                            "<defs><text id='b'><tref href='#c'/></text><text id='c'><tref href='#b'/></text></defs>"
                            "<text x='5' y='40'><tref href='#b'/></text>"}) {
