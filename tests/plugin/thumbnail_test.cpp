@@ -7,6 +7,7 @@
 #include "../common/scaling_families.h"
 #include "../windows/process_counts.h"
 #include "fixtures.h"
+#include "renderer_counts.h"
 
 namespace {
 
@@ -136,14 +137,17 @@ TEST_F(ThumbnailTest, ThumbnailsGivenUpOnLeaveNoThreadOrHandle) {
   for (int i = 0; i < 1000 && ThreadCount() > before; ++i) Sleep(10);
   const int threads = ThreadCount();
   const int handles = HandleCount();
+  const size_t renderers = RendererProcessIds().size();
   UseSettingsText(Deadline(1));
   for (int i = 0; i < 30; ++i) {
     Shown(plugin.ListGetPreviewBitmapW((i % 3 ? quick : slow).c_str(), 96, 96, nullptr, 0));
     LetThreadsEndIn32Bit(threads);
   }
   UseSettingsText(Deadline(kTestThumbnailDeadline));
-  // The workers of the thumbnails given up on end on their own.
-  const bool returned = CountsReturnTo(threads, handles);
+  // The workers of the thumbnails given up on end on their own; a renderer
+  // started ahead while another finished a cancelled render stays, as the
+  // pool keeps it.
+  const bool returned = CountsReturnToWithRenderers(threads, handles, renderers);
   EXPECT_TRUE(returned) << ThreadCount() << " threads (" << threads << " before), "
                         << HandleCount() << " handles (" << handles << " before)";
 }
